@@ -1,0 +1,3 @@
+OBJECT Latin: TForm
+  Caption = 'Grьяe А'
+END

@@ -1,0 +1,317 @@
+// The visited-state registry: attaching, detaching, visited and caption
+// changes, reset and saving, with the order of setter calls and repaints.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/urllabel_support.h"
+#include "vcl/dialogs.h"
+
+using namespace urllabel;
+using testing_support::CallLog;
+using testing_support::Entries;
+using testing_support::LoadAs;
+using testing_support::TScopedUrlBase;
+using testing_support::TSpyLabel;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Registry : public ::testing::Test {
+ protected:
+  TSpyLabel* Make(const std::string& tag) { return new TSpyLabel(&owner, &log, tag); }
+  TSpyLabel* Loaded(const std::string& tag, const std::string& caption, bool visited) {
+    TSpyLabel* l = Make(tag);
+    LoadAs(*l, caption, visited);
+    return l;
+  }
+  Strings Visited() const { return Entries(*base->VisitedUrlList()); }
+  Strings Others() const { return Entries(*base->OtherUrls()); }
+
+  TScopedUrlBase base;
+  CallLog log;
+  vcl::TComponent owner{nullptr};
+};
+
+}  // namespace
+
+TEST_F(Registry, TwinsEndUpVisitedWhicheverLoadsFirst) {
+  for (bool visitedFirst : {true, false}) {
+    TScopedUrlBase own;
+    vcl::TComponent form(nullptr);
+    auto* a = new TSpyLabel(&form, nullptr, "a");
+    auto* b = new TSpyLabel(&form, nullptr, "b");
+    LoadAs(*a, "x.org", visitedFirst);
+    LoadAs(*b, "x.org", !visitedFirst);
+    EXPECT_TRUE(a->Visited()) << visitedFirst;
+    EXPECT_TRUE(b->Visited()) << visitedFirst;
+    EXPECT_EQ(Entries(*own->VisitedUrlList()), Strings{"x.org"});
+    EXPECT_TRUE(own->OtherUrls()->Count() == 0);
+  }
+}
+
+TEST_F(Registry, VisitingOneMarksEveryTwinLetterCaseAsideAndRepaintsInWalkOrder) {
+  auto* a = Loaded("a", "Site", false);
+  auto* b = Loaded("b", "other", false);
+  auto* c = Loaded("c", "SITE", false);
+  c->setLinkType(ltHttp);  // kinds play no part
+  // c's load re-applies its caption: no control shows "SITE" exactly, so the
+  // case-blind entry "Site" is dropped and "SITE" listed at the end.
+  EXPECT_EQ(Others(), (Strings{"other", "SITE"}));
+  log.Clear();
+  a->setVisited(true);
+  EXPECT_TRUE(c->Visited());
+  EXPECT_FALSE(b->Visited());
+  // a's change reaches the registry, which repaints a and walks: c is set,
+  // its own notification repaints it and walks again.
+  EXPECT_EQ(log.entries, (Strings{"a.setVisited(1)", "a.Invalidate", "c.setVisited(1)",
+                                  "c.Invalidate"}));
+  EXPECT_EQ(Visited(), Strings{"Site"});
+  EXPECT_EQ(Others(), Strings{"other"});
+}
+
+TEST_F(Registry, UnvisitingMovesTheAddressToTheEndOfOtherUrls) {
+  auto* a = Loaded("a", "one", true);
+  auto* b = Loaded("b", "one", false);
+  Loaded("c", "two", false);
+  ASSERT_TRUE(b->Visited());
+  a->setVisited(false);
+  EXPECT_FALSE(b->Visited());
+  EXPECT_TRUE(Visited().empty());
+  EXPECT_EQ(Others(), (Strings{"two", "one"}));
+}
+
+TEST_F(Registry, CaptionChangeListsTheOldAddressAfterTheNewOne) {
+  auto* a = Loaded("a", "A", false);
+  EXPECT_EQ(Others(), Strings{"A"});
+  a->setCaption("B");
+  EXPECT_EQ(Others(), (Strings{"B", "A"}));
+  a->setVisited(true);
+  EXPECT_EQ(Visited(), Strings{"B"});
+  a->setCaption("C");
+  EXPECT_EQ(Visited(), (Strings{"C", "B"}));
+}
+
+TEST_F(Registry, CaptionChangeCarriesTheControlsStateToTheNewAddress) {
+  auto* visited = Loaded("v", "seen", true);
+  auto* twin = Loaded("t", "fresh", false);
+  visited->setCaption("fresh");  // a visited control makes "fresh" visited for everyone
+  EXPECT_TRUE(twin->Visited());
+  auto* other = Loaded("o", "new", false);
+  other->setCaption("fresh");  // a not-visited one makes it not visited again
+  EXPECT_FALSE(visited->Visited());
+  EXPECT_FALSE(twin->Visited());
+}
+
+TEST_F(Registry, LoadedReappliesTheCaptionWhichMovesAnUnshownAddressToTheEnd) {
+  base->OtherUrls()->Add("first");  // listed by the host, shown by no control
+  base->OtherUrls()->Add("second");
+  Loaded("a", "first", false);
+  EXPECT_EQ(Others(), (Strings{"second", "first"}));
+  Loaded("b", "first", false);  // now a shows it exactly: the place stays
+  EXPECT_EQ(Others(), (Strings{"second", "first"}));
+  auto* c = Make("c");
+  c->setCaption("third");  // a run-time control meets the registry through its setter
+  EXPECT_EQ(Others(), (Strings{"second", "first", "", "third"}));  // its old, empty caption too
+}
+
+TEST_F(Registry, DetachDropsAnAddressOnlyWhenNoControlShowsItExactly) {
+  auto* upper = Loaded("u", "Abc", false);
+  auto* lower = Loaded("l", "abc", false);  // re-applying drops the case-blind "Abc"
+  auto* same = Loaded("s", "Abc", false);
+  EXPECT_EQ(Others(), Strings{"abc"});
+  delete same;  // "Abc" is still shown exactly by `upper`
+  EXPECT_EQ(Others(), Strings{"abc"});
+  delete upper;  // the shared entry goes, though `lower` shows "abc"
+  EXPECT_TRUE(Others().empty());
+  EXPECT_FALSE(lower->Visited());
+  base->SetAll();  // the next walk records it again
+  EXPECT_EQ(Others(), Strings{"abc"});
+  delete lower;
+  EXPECT_TRUE(Others().empty());
+}
+
+TEST_F(Registry, DetachPrefersOtherUrlsThenVisitedUrlList) {
+  auto* a = Loaded("a", "x", true);
+  base->OtherUrls()->Add("X");  // a host edit: the address now stands in both lists
+  delete a;
+  EXPECT_TRUE(Others().empty());
+  EXPECT_EQ(Visited(), Strings{"x"});
+}
+
+TEST_F(Registry, DetachingAnUnknownControlRaisesAndChangesNothing) {
+  Loaded("a", "x", false);
+  TUrlLabel stranger(nullptr);
+  try {
+    base->DetachControl(&stranger);
+    FAIL() << "no exception";
+  } catch (const vcl::Exception& e) {
+    EXPECT_EQ(e.Message(), "Detaching Control that is not registered?");
+  }
+  EXPECT_EQ(base->ControlCount(), 1);
+  EXPECT_EQ(Others(), Strings{"x"});
+}
+
+TEST_F(Registry, EmptyCaptionIsRecordedButWalksPassOverIt) {
+  auto* e = Loaded("e", "", false);
+  EXPECT_EQ(Others(), Strings{""});
+  log.Clear();
+  e->setVisited(true);  // no list change, no repaint from the registry
+  EXPECT_EQ(Others(), Strings{""});
+  EXPECT_TRUE(Visited().empty());
+  EXPECT_EQ(log.entries, Strings{"e.setVisited(1)"});
+  auto* f = Loaded("f", "x", false);
+  f->setCaption("");
+  EXPECT_EQ(Others(), (Strings{"", "x"}));
+}
+
+TEST_F(Registry, ResetMovesEveryVisitedAddressInOrderAndClearsTheControls) {
+  auto* a = Loaded("a", "1", true);
+  auto* b = Loaded("b", "2", true);
+  auto* c = Loaded("c", "3", true);
+  Loaded("d", "4", false);
+  log.Clear();
+  base->Reset();
+  EXPECT_TRUE(Visited().empty());
+  EXPECT_EQ(Others(), (Strings{"4", "1", "2", "3"}));
+  for (auto* l : {a, b, c}) EXPECT_FALSE(l->Visited());
+  EXPECT_EQ(log.entries, (Strings{"a.setVisited(0)", "a.Invalidate", "b.setVisited(0)",
+                                  "b.Invalidate", "c.setVisited(0)", "c.Invalidate"}));
+}
+
+TEST_F(Registry, DesigningControlsNeverTouchTheRegistry) {
+  auto* d = Make("d");
+  d->SetDesigning(true);
+  LoadAs(*d, "x", true);
+  d->setCaption("y");
+  d->setVisited(false);
+  EXPECT_EQ(base->ControlCount(), 0);
+  EXPECT_TRUE(Others().empty() && Visited().empty());
+  // Every operation that takes a control returns at once for it.
+  base->AttacheControl(d);
+  base->VisitedChanged(d);
+  base->CaptionChanged(d, "z");
+  base->DetachControl(d);
+  EXPECT_EQ(base->ControlCount(), 0);
+  EXPECT_TRUE(Others().empty() && Visited().empty());
+}
+
+TEST_F(Registry, NotAttachedControlsChangeWinsOverTheListedState) {
+  auto* a = Loaded("a", "x", true);
+  // Streamed in, but its loaded notification never came: not attached.
+  auto* c = Make("c");
+  c->BeginLoading();
+  c->setCaption("x");
+  c->setVisited(true);
+  c->vcl::TComponent::Loaded();
+  ASSERT_FALSE(base->IsAttached(c));
+  log.Clear();
+  c->setVisited(false);
+  // Attaching adopts the listed state first; the caller's value is then
+  // written back and wins for every control.
+  // (The second call with 1 is the nested attach finding the flag already set.)
+  EXPECT_EQ(log.entries,
+            (Strings{"c.setVisited(0)", "c.setVisited(1)", "c.setVisited(1)", "c.Invalidate",
+                     "c.Invalidate", "a.setVisited(0)", "a.Invalidate"}));
+  EXPECT_FALSE(c->Visited());
+  EXPECT_FALSE(a->Visited());
+  EXPECT_TRUE(base->IsAttached(c));
+  EXPECT_TRUE(Visited().empty());
+  EXPECT_EQ(Others(), Strings{"x"});
+}
+
+TEST_F(Registry, SaveToFileWritesEitherListWithCrLf) {
+  Loaded("a", "v1", true);
+  Loaded("b", "o1", false);
+  Loaded("c", "o2", false);
+  const auto dir = std::filesystem::temp_directory_path() / ("urlsave" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  base->SaveToFile(true, (dir / "other.txt").string());
+  base->SaveToFile(false, (dir / "visited.txt").string());
+  EXPECT_EQ(read(dir / "other.txt"), "o1\r\no2\r\n");
+  EXPECT_EQ(read(dir / "visited.txt"), "v1\r\n");
+  base->Reset();
+  base->SaveToFile(false, (dir / "visited.txt").string());
+  EXPECT_EQ(read(dir / "visited.txt"), "");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
+  Loaded("a", "new", false);
+  const auto dir = std::filesystem::temp_directory_path() / ("urlfail" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "list.txt";
+  { std::ofstream(file, std::ios::binary) << "old\r\n"; }
+  chmod(file.c_str(), 0640);
+  std::vector<std::string> shown;
+  vcl::TScopedShowMessage hook([&](const std::string& t) { shown.push_back(t); });
+
+  struct Case {
+    std::string path;
+  };
+  const std::string missing = (dir / "no" / "such" / "folder.txt").string();
+  const std::string folder = dir.string();
+  for (const std::string& path : {missing, folder}) {
+    shown.clear();
+    try {
+      base->SaveToFile(true, path);
+      ADD_FAILURE() << "no exception for " << path;
+    } catch (const vcl::Exception& e) {
+      EXPECT_EQ(e.Message(), "SaveFileError");
+    }
+    EXPECT_EQ(shown, Strings{"Could not save to file:" + path});
+  }
+  // A read-only folder: the old file stays as it was and no temporary file is left.
+  if (geteuid() != 0) {
+    chmod(dir.c_str(), 0500);
+    EXPECT_THROW(base->SaveToFile(true, file.string()), vcl::Exception);
+    chmod(dir.c_str(), 0700);
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(content, "old\r\n");
+  // A successful save keeps the permissions of the file it replaces.
+  base->SaveToFile(true, file.string());
+  struct stat st{};
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Registry, DestroyedControlsNeverStayReachable) {
+  auto* a = Loaded("a", "x", false);
+  ASSERT_TRUE(base->IsAttached(a));
+  a->SetDesigning(true);  // attached, then flagged: the detach rules skip it
+  delete a;
+  EXPECT_EQ(base->ControlCount(), 0);
+  // The address list is left as detaching a designing control leaves it.
+  EXPECT_EQ(Others(), Strings{"x"});
+  base->SetAll();  // would touch freed memory if the reference had stayed
+  // A control that never met the registry goes quietly, with its picture.
+  auto* fresh = new TUrlLabel(nullptr);
+  EXPECT_NO_THROW(delete fresh);
+}
+
+TEST_F(Registry, AppsSwapAndRestore) {
+  EXPECT_EQ(base->GetApp(ltHttp), "");
+  EXPECT_EQ(base->SetApp(ltHttp, "/usr/bin/browser"), "");
+  const std::string prev = base->SetApp(ltHttp, "/usr/bin/other");
+  EXPECT_EQ(prev, "/usr/bin/browser");
+  base->SetApp(ltHttp, prev);
+  EXPECT_EQ(base->GetApp(ltHttp), "/usr/bin/browser");
+  EXPECT_EQ(base->GetApp(ltFtp), "");
+}

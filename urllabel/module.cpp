@@ -1,0 +1,54 @@
+#include "urllabel/module.h"
+
+#include <span>
+#include <string_view>
+
+#include "urllabel/urlbase.h"
+#include "urllabel/urllabelcontrol.h"
+#include "vcl/forms.h"
+#include "vcl/packages.h"
+#include "vcl/typinfo.h"
+
+namespace urllabel {
+
+namespace resources {
+// Generated at build time from the files under resources/.
+std::span<const unsigned char> FindEmbedded(std::string_view name);
+}  // namespace resources
+
+namespace {
+bool gInitialized = false;
+bool gFinalized = false;
+bool gCursorRegistered = false;
+
+void RegisterHandCursor() {
+  if (gCursorRegistered) return;
+  const auto bytes = resources::FindEmbedded("HANDPOINT");
+  // The handle is used as it comes, as the platform's loader would hand it over.
+  vcl::Screen->setCursors(HandPointCursor, vcl::LoadCursorFromBytes(bytes.data(), bytes.size()));
+  gCursorRegistered = true;
+}
+}  // namespace
+
+bool HandCursorRegistered() { return gCursorRegistered; }
+
+void InitializeModule() {
+  if (gInitialized) return;
+  gInitialized = true;
+  RegisterHandCursor();
+  if (UrlBase == nullptr) UrlBase = new TUrlBase();
+  vcl::RegisterClass(TUrlLabel::StaticClassInfo());
+}
+
+void FinalizeModule() {
+  if (!gInitialized || gFinalized) return;
+  gFinalized = true;
+  vcl::UnRegisterClass(TUrlLabel::StaticClassInfo());
+  delete UrlBase;
+  UrlBase = nullptr;
+  detail::ReleaseTables();
+}
+
+}  // namespace urllabel
+
+VCL_MODULE_ENTRY(urllabel::InitializeModule, urllabel::FinalizeModule);

@@ -1,0 +1,133 @@
+#pragma once
+// TUrlLabel: a clickable link label.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "urllabel/linktypes.h"
+#include "vcl/controls.h"
+#include "vcl/graphics.h"
+#include "vcl/menus.h"
+
+namespace urllabel {
+
+class TUrlBase;
+class TAboutUrlLabelProperty;
+
+enum TLinkLayoutType : std::uint8_t { llyText, llyBitmap };
+const vcl::TEnumTypeInfo& LinkLayoutTypeInfo();
+
+enum TLinkMenuItemOptions : std::uint8_t { lmnuOpen, lmnuCopyUrl, lmnuOpenWith, lmnuProperty };
+using TLinkMenuItems = vcl::TSet<TLinkMenuItemOptions>;
+const vcl::TEnumTypeInfo& LinkMenuItemOptionsTypeInfo();
+
+// Execute events. The two cancel events take the same parameters and stay
+// distinct types.
+struct TBeforeExecuteEvent : vcl::TEvent<vcl::TObject*, bool&> {
+  using TEvent::TEvent;
+  TBeforeExecuteEvent(const TEvent& e) : TEvent(e) {}
+};
+struct TExecuteEvent : vcl::TEvent<vcl::TObject*, bool&> {
+  using TEvent::TEvent;
+  TExecuteEvent(const TEvent& e) : TEvent(e) {}
+};
+struct TAfterExecuteEvent : vcl::TEvent<vcl::TObject*, std::int32_t> {
+  using TEvent::TEvent;
+  TAfterExecuteEvent(const TEvent& e) : TEvent(e) {}
+};
+
+// The cursor number of the hand shown over links.
+inline constexpr vcl::TCursor HandPointCursor = -21;
+
+class TUrlLabel : public vcl::TGraphicControl {
+  VCL_DECLARE_CLASS(TUrlLabel)
+
+ public:
+  // Values the constructor sets and the type information records as defaults.
+  static constexpr bool DefaultAutoSize = true;
+  static constexpr bool DefaultTransparent = true;
+  static constexpr TLinkType DefaultLinkType = ltEmail;
+  static constexpr vcl::TColor DefaultLinkColor = vcl::clBlue;
+  static constexpr vcl::TColor DefaultVisitedColor = vcl::clPurple;
+  static constexpr bool DefaultVisited = false;
+  static constexpr TLinkLayoutType DefaultLinkLayout = llyText;
+  static constexpr vcl::TColor DefaultTransparentColor = vcl::clNone;
+  static constexpr TLinkMenuItems DefaultMenuItems{lmnuOpen, lmnuCopyUrl, lmnuOpenWith,
+                                                   lmnuProperty};
+
+  explicit TUrlLabel(vcl::TComponent* owner);
+  ~TUrlLabel() override;
+
+  void Loaded() override;
+
+  // ---- properties ----
+  TAboutUrlLabelProperty* About() const { return FAbout; }
+  const std::string& Alias() const { return FAlias; }
+  virtual void setAlias(const std::string& value);
+  bool AutoSize() const { return FAutoSize; }
+  virtual void setAutoSize(bool value);
+  TLinkType LinkType() const { return FLinkType; }
+  virtual void setLinkType(TLinkType value);
+  bool Transparent() const { return FTransparent; }
+  virtual void setTransparent(bool value);
+  vcl::TColor LinkColor() const { return FLinkColor; }
+  virtual void setLinkColor(vcl::TColor value);
+  vcl::TColor VisitedColor() const { return FVisitedColor; }
+  virtual void setVisitedColor(vcl::TColor value);
+  bool Visited() const { return FVisited; }
+  virtual void setVisited(bool value);
+  TLinkMenuItems MenuItems() const { return FMenuItems; }
+  virtual void setMenuItems(TLinkMenuItems value);
+  // The one custom prefix of the process: every control reads the same value.
+  virtual std::string getCustomPrefix() const;
+  virtual void setCustomPrefix(const std::string& value);
+  std::string CustomPrefix() const { return getCustomPrefix(); }
+  TLinkLayoutType LinkLayout() const { return FLinkLayout; }
+  virtual void setLinkLayout(TLinkLayoutType value);
+  vcl::TBitmap* Bitmap() const { return FBitmap.get(); }
+  virtual void setBitmap(const vcl::TBitmap* value);
+  vcl::TColor TransparentColor() const { return FTransparentColor; }
+  virtual void setTransparentColor(vcl::TColor value);
+  virtual vcl::TPopupMenu* getPopupMenu() const { return FPopupMenu; }
+  // The address; the registry is told before the text changes.
+  void setCaption(const std::string& value) override;
+
+  const TBeforeExecuteEvent& OnBeforeExecuted() const { return FOnBeforeExecuted; }
+  void setOnBeforeExecuted(const TBeforeExecuteEvent& e) { FOnBeforeExecuted = e; }
+  const TExecuteEvent& OnExecute() const { return FOnExecute; }
+  void setOnExecute(const TExecuteEvent& e) { FOnExecute = e; }
+  const TAfterExecuteEvent& OnAfterExecuted() const { return FOnAfterExecuted; }
+  void setOnAfterExecuted(const TAfterExecuteEvent& e) { FOnAfterExecuted = e; }
+
+  // The hint the designer gave, saved when the control was loaded.
+  const std::string& UserHint() const { return FUserHint; }
+  // The link's URL: the kind's prefix followed by the caption.
+  std::string Url() const { return ComposeUrl(FLinkType, Caption()); }
+
+ private:
+  friend class TUrlBase;
+  // The registry keeps flags in step without notification or repaint.
+  void WriteVisitedFlag(bool value) { FVisited = value; }
+  void DetachFromRegistry() noexcept;
+
+  TAboutUrlLabelProperty* FAbout = nullptr;
+  vcl::TPopupMenu* FPopupMenu = nullptr;
+  bool FVisited = false;
+  bool FTransparent = false;
+  bool FAutoSize = false;
+  TLinkType FLinkType = ltEmail;
+  vcl::TColor FLinkColor = 0;
+  vcl::TColor FVisitedColor = 0;
+  TBeforeExecuteEvent FOnBeforeExecuted;
+  TAfterExecuteEvent FOnAfterExecuted;
+  TExecuteEvent FOnExecute;
+  std::string FUserHint;
+  std::string FAlias;
+  TLinkMenuItems FMenuItems;
+  TLinkLayoutType FLinkLayout = llyText;
+  std::unique_ptr<vcl::TBitmap> FBitmap;
+  vcl::TColor FTransparentColor = 0;
+};
+
+}  // namespace urllabel

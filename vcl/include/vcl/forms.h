@@ -1,0 +1,113 @@
+#pragma once
+// Forms, the application object and the screen.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "vcl/controls.h"
+
+namespace vcl {
+
+enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+const TEnumTypeInfo& FormBorderStyleTypeInfo();
+
+enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+const TEnumTypeInfo& BorderIconTypeInfo();
+
+enum TPosition : std::uint8_t {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter,
+};
+const TEnumTypeInfo& PositionTypeInfo();
+
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+
+// A top-level window. Its Width and Height are those of its client area; the
+// window system adds its own frame around it.
+class TForm : public TWinControl {
+  VCL_DECLARE_CLASS(TForm)
+
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void setBorderStyle(TFormBorderStyle value) { FBorderStyle = value; }
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void setBorderIcons(TBorderIcons value) { FBorderIcons = value; }
+  TPosition Position() const { return FPosition; }
+  void setPosition(TPosition value) { FPosition = value; }
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void setPixelsPerInch(int value) { FPixelsPerInch = value; }
+  int TextHeight() const { return FTextHeight; }
+  void setTextHeight(int value) { FTextHeight = value; }
+  bool OldCreateOrder() const { return FOldCreateOrder; }
+  void setOldCreateOrder(bool value) { FOldCreateOrder = value; }
+
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void setActiveControl(TWinControl* value);
+
+  TModalResult ModalResult() const { return FModalResult; }
+  void setModalResult(TModalResult value) { FModalResult = value; }
+  // Shows the form modally and returns its modal result; the platform's
+  // modal loop runs inside.
+  virtual TModalResult ShowModal();
+  virtual void Show();
+  virtual void Close();
+
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TPosition FPosition = poDesigned;
+  int FPixelsPerInch = 96;
+  int FTextHeight = 13;
+  bool FOldCreateOrder = false;
+  TWinControl* FActiveControl = nullptr;
+  TModalResult FModalResult = mrNone;
+};
+
+// The application object: owner of dialogs, holder of the main window handle.
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* owner);
+  // The window handle given to the platform as owner of boxes and shell requests.
+  std::intptr_t Handle() const { return FHandle; }
+  void setHandle(std::intptr_t value) { FHandle = value; }
+  const std::string& Title() const { return FTitle; }
+  void setTitle(const std::string& value) { FTitle = value; }
+
+ private:
+  std::intptr_t FHandle = 0;
+  std::string FTitle;
+};
+
+// The screen: its cursor table maps cursor numbers to cursor images.
+class TScreen : public TComponent {
+ public:
+  explicit TScreen(TComponent* owner);
+  // The cursor registered under `index`; the default cursor when none is.
+  HCURSOR Cursors(int index) const;
+  bool HasCursor(int index) const { return FCursors.count(index) != 0; }
+  void setCursors(int index, HCURSOR cursor);
+
+ private:
+  std::map<int, HCURSOR> FCursors;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+}  // namespace vcl

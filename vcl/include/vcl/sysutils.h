@@ -1,0 +1,45 @@
+#pragma once
+// The framework's general exception class and small text helpers.
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+// The general exception class: every failure the framework or a module reports
+// by raising carries a message text.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : FMessage(std::move(message)) {}
+  const std::string& Message() const noexcept { return FMessage; }
+  const char* what() const noexcept override { return FMessage.c_str(); }
+
+ private:
+  std::string FMessage;
+};
+
+// Unicode-aware text helpers on UTF-8 strings (ICU underneath).
+// Case folding follows Unicode's full folding, so "Ärger" and "äRGER" match.
+// Text that is not well-formed UTF-8 is folded byte-wise: ASCII letters are
+// lowered, every other byte is kept.
+std::string FoldCase(std::string_view text);
+// FoldCase into `out`, reusing its storage; for loops that fold many strings.
+void FoldCaseInto(std::string_view text, std::string& out);
+bool SameTextFolded(std::string_view a, std::string_view b);
+// Number of Unicode characters (code points) in a UTF-8 string; invalid bytes count one each.
+std::size_t Utf8Length(std::string_view text);
+// The first `count` characters; never splits a multi-byte character.
+std::string Utf8Left(std::string_view text, std::size_t count);
+// True when `text` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+// Replaces the file `fileName` with `contents` so that readers see either the
+// old file or the whole new one: a temporary file in the same folder is
+// written, flushed to disk and renamed over the old file. An existing file
+// keeps its permissions (a symbolic link is followed to its target). On any
+// failure the old file is left as it was, no temporary file stays behind, and
+// an Exception names the file and the reason.
+void WriteFileAtomically(const std::string& fileName, std::string_view contents);
+
+}  // namespace vcl
