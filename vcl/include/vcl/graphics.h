@@ -231,4 +231,67 @@ class TBitmap : public TPersistent {
   std::uint64_t FGeneration = 0;
 };
 
+// Text-drawing flags, with the platform's values.
+inline constexpr unsigned DT_TOP = 0x0;
+inline constexpr unsigned DT_LEFT = 0x0;
+inline constexpr unsigned DT_CENTER = 0x1;
+inline constexpr unsigned DT_RIGHT = 0x2;
+inline constexpr unsigned DT_VCENTER = 0x4;  // only with DT_SINGLELINE
+inline constexpr unsigned DT_BOTTOM = 0x8;   // only with DT_SINGLELINE
+inline constexpr unsigned DT_WORDBREAK = 0x10;
+inline constexpr unsigned DT_SINGLELINE = 0x20;
+inline constexpr unsigned DT_EXPANDTABS = 0x40;
+inline constexpr unsigned DT_NOCLIP = 0x100;
+inline constexpr unsigned DT_CALCRECT = 0x400;
+inline constexpr unsigned DT_NOPREFIX = 0x800;
+inline constexpr unsigned DT_END_ELLIPSIS = 0x8000;
+
+struct TRect;
+struct TPoint;
+class TCanvasDevice;  // backend.h
+
+// A surface to draw on with a font and a brush. The drawing itself goes to a
+// device that the platform (or a test) provides; co-ordinates are relative to
+// the canvas origin, which a window sets to the top-left corner of the
+// control being painted.
+class TCanvas : public TPersistent {
+ public:
+  explicit TCanvas(TCanvasDevice& device);
+  ~TCanvas() override;
+
+  TFont* Font() const { return FFont.get(); }
+  void setFont(const TFont* value) { FFont->Assign(value); }
+  TBrush* Brush() const { return FBrush.get(); }
+
+  int TextWidth(const std::string& text) const;
+  int TextHeight(const std::string& text) const;
+  // Fills with the brush colour (nothing when the brush is clear).
+  void FillRect(const TRect& rect);
+  // Draws the picture at its own size; with its transparency switch on,
+  // pixels of its transparent colour are left undrawn.
+  void Draw(int x, int y, const TBitmap& bitmap);
+  // Draws text into `rect` with DT_* flags, in the font's colour, over the
+  // brush when it is solid. Returns the height of the text drawn.
+  int DrawText(const std::string& text, TRect& rect, unsigned flags);
+
+  TCanvasDevice& Device() const { return FDevice; }
+  // Moves the origin by (dx, dy) and narrows the clip to `clip` (in the new
+  // co-ordinates) for the life of the returned guard.
+  class TOriginGuard {
+   public:
+    TOriginGuard(TCanvas& canvas, int dx, int dy, int clipWidth, int clipHeight);
+    ~TOriginGuard();
+    TOriginGuard(const TOriginGuard&) = delete;
+    TOriginGuard& operator=(const TOriginGuard&) = delete;
+
+   private:
+    TCanvas& FCanvas;
+  };
+
+ private:
+  TCanvasDevice& FDevice;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBrush> FBrush;
+};
+
 }  // namespace vcl
