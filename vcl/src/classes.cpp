@@ -56,6 +56,7 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
+  FAlive.reset();
   FComponentState.Include(csDestroying);
   // Tell everyone who asked that this component goes away.
   while (!FFreeNotifies.empty()) {
@@ -74,6 +75,11 @@ TComponent::~TComponent() {
     delete child;
   }
   if (FOwner != nullptr) FOwner->RemoveComponent(this);
+}
+
+std::weak_ptr<const void> TComponent::AliveToken() const {
+  if (!FAlive) FAlive = std::make_shared<const char>('\0');
+  return FAlive;
 }
 
 TComponent* TComponent::Components(int index) const {

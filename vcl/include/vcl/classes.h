@@ -163,6 +163,11 @@ class TComponent : public TPersistent {
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
+  // Expires when the component is destroyed. Code that calls out to event
+  // handlers holds one, because a handler may free the component (a click
+  // handler may close and free the form that holds the control).
+  std::weak_ptr<const void> AliveToken() const;
+
   // Methods that form files can bind events to: the class's published methods
   // first, then those registered on this instance.
   const TMethodEntry* MethodAddress(std::string_view name) const;
@@ -192,6 +197,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
   std::vector<TMethodEntry> FMethods;
+  mutable std::shared_ptr<const char> FAlive;  // made on first request
 };
 
 // Frees a component through its owner-aware destructor; a null pointer is fine.
