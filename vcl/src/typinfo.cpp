@@ -58,10 +58,10 @@ namespace {
 struct Registry {
   std::vector<const TClassInfo*> classes;
 };
-Registry& TheRegistry() {
-  static Registry r;
-  return r;
-}
+// Made when the library loads, not on first use, so it outlives modules
+// that unregister their classes while the process exits.
+Registry gRegistry;
+Registry& TheRegistry() { return gRegistry; }
 }  // namespace
 
 void RegisterClass(const TClassInfo& cls) {

@@ -1,0 +1,65 @@
+// The module's start-up and shutdown through the module loader.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "urllabel/urllabel.h"
+#include "vcl/forms.h"
+#include "vcl/packages.h"
+#include "vcl/typinfo.h"
+
+using namespace urllabel;
+
+namespace {
+// Exits with a distinct code for the first check that fails, so a failure in
+// the child process says which one it was.
+int Check(bool ok, int code) {
+  if (!ok) std::exit(code);
+  return 0;
+}
+}  // namespace
+
+TEST(Module, LoadingInitialisesOnceAndUnloadingFinalisesOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Check(UrlBase == nullptr && vcl::FindClass("TUrlLabel") == nullptr, 10);
+        Check(!vcl::Screen->HasCursor(HandPointCursor), 11);
+        vcl::HMODULE m = vcl::LoadPackage(URLLABEL_MODULE_PATH);
+        TUrlBase* first = UrlBase;
+        Check(first != nullptr, 12);
+        Check(vcl::FindClass("TUrlLabel") == &TUrlLabel::StaticClassInfo(), 13);
+        vcl::HCURSOR hand = vcl::Screen->Cursors(HandPointCursor);
+        Check(hand != nullptr && hand->Width == 32 && hand->Height == 32, 14);
+        Check(hand->HotSpotX == 12 && hand->HotSpotY == 5, 15);
+        Check(hand->PixelAt(12, 5) != vcl::TCursorImage::Pixel::Transparent, 16);
+        Check(hand->PixelAt(0, 31) == vcl::TCursorImage::Pixel::Transparent, 17);
+        // A second load only counts a reference.
+        vcl::HMODULE again = vcl::LoadPackage(URLLABEL_MODULE_PATH);
+        Check(again == m && UrlBase == first, 18);
+        InitializeModule();
+        Check(UrlBase == first, 19);
+        vcl::UnloadPackage(again);
+        Check(UrlBase == first, 20);
+        vcl::UnloadPackage(m);
+        Check(UrlBase == nullptr && vcl::FindClass("TUrlLabel") == nullptr, 21);
+        Check(LinkServiceName(ltHttp).empty() && LinkPrefix(ltHttp).empty(), 22);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Module, EndOfProcessFinalisesALoadedModule) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child leaves the module loaded; the loader finalises it at exit,
+  // which frees the registry while controls that outlive it stay harmless.
+  EXPECT_EXIT(
+      {
+        vcl::LoadPackage(URLLABEL_MODULE_PATH);
+        static TUrlLabel* leaked = new TUrlLabel(nullptr);
+        leaked->setCaption("kept");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
