@@ -281,12 +281,18 @@ TEST_F(TextFormComponents, ControlsGoIntoTheWindowThatHoldsThemInTheFile) {
 
   // Written back, the controls nest the same way.
   const TFormObject tree = ParseTextForm(WriteComponentToText(*form));
-  ASSERT_EQ(tree.Children.size(), 2u);
+  // Helper is no control, so it moves directly under the root, in ownership
+  // order.
+  ASSERT_EQ(tree.Children.size(), 3u);
   EXPECT_EQ(tree.Children[0].Name, "Panel1");
-  ASSERT_EQ(tree.Children[0].Children.size(), 2u);
+  EXPECT_EQ(tree.Children[1].Name, "Helper");
+  EXPECT_EQ(tree.Children[2].Name, "Label2");
+  ASSERT_EQ(tree.Children[0].Children.size(), 1u);
   EXPECT_EQ(tree.Children[0].Children[0].Name, "Label1");
-  // Helper is no control, so it sits directly under the root.
-  EXPECT_EQ(tree.Children[0].Children[1].Name, "Helper");
+
+  std::unique_ptr<TComponent> back(ReadComponentFromText(WriteComponentToText(*form), nullptr));
+  EXPECT_EQ(dynamic_cast<TControl*>(back->FindComponent("Label1"))->Parent(),
+            back->FindComponent("Panel1"));
 }
 
 struct ReadErrorCase {
