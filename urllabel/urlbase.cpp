@@ -1,7 +1,6 @@
 #include "urllabel/urlbase.h"
 
-#include <algorithm>
-
+#include "urllabel/registry_engine.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/dialogs.h"
 
@@ -9,142 +8,34 @@ namespace urllabel {
 
 TUrlBase* UrlBase = nullptr;
 
-TUrlBase::TUrlBase()
+TUrlBase::TUrlBase(TRegistryEngine Engine)
     : FOtherUrls(std::make_unique<vcl::TStringList>()),
-      FVisitedUrlList(std::make_unique<vcl::TStringList>()) {}
+      FVisitedUrlList(std::make_unique<vcl::TStringList>()),
+      FEngineKind(Engine),
+      FEngine(Engine == reLiteral ? detail::MakeLiteralEngine(*FVisitedUrlList, *FOtherUrls)
+                                  : detail::MakeFastEngine(*FVisitedUrlList, *FOtherUrls)) {}
 
 TUrlBase::~TUrlBase() = default;
 
-int TUrlBase::IndexOfControl(const TUrlLabel* Control) const {
-  auto it = std::find(FControls.begin(), FControls.end(), Control);
-  return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
-}
+void TUrlBase::WriteVisitedFlag(TUrlLabel* Control, bool Value) { Control->WriteVisitedFlag(Value); }
 
-bool TUrlBase::IsAttached(const TUrlLabel* Control) const { return IndexOfControl(Control) != -1; }
-
-// Every walk over the attached controls takes the count once and visits the
-// entries from the first upward; nested walks run inside it on the same thread.
-
-void TUrlBase::AttacheControl(TUrlLabel* Control) {
-  if (Control->IsDesigning()) return;
-  const std::string caption = Control->Caption();
-  if (FVisitedUrlList->IndexOf(caption) != -1) {
-    Control->setVisited(true);
-  } else {
-    const int i = FOtherUrls->IndexOf(caption);
-    if (i == -1) {
-      if (Control->FVisited)
-        FVisitedUrlList->Add(caption);
-      else
-        FOtherUrls->Add(caption);
-    } else if (Control->FVisited) {
-      FOtherUrls->Delete(i);
-      FVisitedUrlList->Add(caption);
-      // Runs before the control is entered, so the walk leaves out the
-      // control itself, which already agrees.
-      SetAll();
-    }
-  }
-  if (!IsAttached(Control)) FControls.push_back(Control);
-}
-
-void TUrlBase::DetachControl(TUrlLabel* Control) {
-  if (Control->IsDesigning()) return;
-  const int index = IndexOfControl(Control);
-  if (index == -1) throw vcl::Exception("Detaching Control that is not registered?");
-  FControls.erase(FControls.begin() + index);
-  const std::string caption = Control->Caption();
-  const std::size_t count = FControls.size();
-  for (std::size_t i = 0; i < count && i < FControls.size(); ++i)
-    if (FControls[i]->Caption() == caption) return;  // the address is still shown
-  const int other = FOtherUrls->IndexOf(caption);
-  if (other != -1) {
-    FOtherUrls->Delete(other);
-    return;
-  }
-  const int visited = FVisitedUrlList->IndexOf(caption);
-  if (visited != -1) FVisitedUrlList->Delete(visited);
-}
-
-void TUrlBase::SetAll() {
-  const std::size_t count = FControls.size();
-  for (std::size_t i = 0; i < count && i < FControls.size(); ++i) {
-    TUrlLabel* L = FControls[i];
-    const std::string c = L->Caption();
-    if (c.empty()) continue;
-    if (FVisitedUrlList->IndexOf(c) != -1) {
-      if (!L->FVisited) L->setVisited(true);
-    } else if (FOtherUrls->IndexOf(c) != -1) {
-      if (L->FVisited) L->setVisited(false);
-    } else {
-      AttacheControl(L);
-    }
-  }
-}
-
-void TUrlBase::VisitedChanged(TUrlLabel* Control) {
-  if (Control->IsDesigning()) return;
-  const std::string c = Control->Caption();
-  if (c.empty()) return;
-  if (Control->FVisited) {
-    if (!IsAttached(Control)) AttacheControl(Control);
-    if (!Control->FVisited) Control->WriteVisitedFlag(true);
-    if (FVisitedUrlList->IndexOf(c) == -1) FVisitedUrlList->Add(c);
-    const int i = FOtherUrls->IndexOf(c);
-    if (i != -1) FOtherUrls->Delete(i);
-  } else {
-    if (!IsAttached(Control)) AttacheControl(Control);
-    if (Control->FVisited) Control->WriteVisitedFlag(false);
-    if (FOtherUrls->IndexOf(c) == -1) FOtherUrls->Add(c);
-    const int i = FVisitedUrlList->IndexOf(c);
-    if (i != -1) FVisitedUrlList->Delete(i);
-  }
-  Control->Invalidate();
-  SetAll();
-}
-
+void TUrlBase::AttacheControl(TUrlLabel* Control) { FEngine->AttacheControl(Control); }
+void TUrlBase::DetachControl(TUrlLabel* Control) { FEngine->DetachControl(Control); }
+void TUrlBase::VisitedChanged(TUrlLabel* Control) { FEngine->VisitedChanged(Control); }
 void TUrlBase::CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) {
-  if (Control->IsDesigning()) return;
-  const std::string o = Control->Caption();
-  // Drops the old address when no other attached control shows it exactly.
-  auto dropOldIfUnshown = [&] {
-    if (o.empty()) return;
-    int others = 0;
-    const std::size_t count = FControls.size();
-    for (std::size_t i = 0; i < count && i < FControls.size(); ++i)
-      if (FControls[i] != Control && FControls[i]->Caption() == o) ++others;
-    if (others != 0) return;
-    int i = FVisitedUrlList->IndexOf(o);
-    if (i != -1) FVisitedUrlList->Delete(i);
-    i = FOtherUrls->IndexOf(o);
-    if (i != -1) FOtherUrls->Delete(i);
-  };
-  if (Control->FVisited) {
-    if (!IsAttached(Control)) AttacheControl(Control);
-    if (!Control->FVisited) Control->WriteVisitedFlag(true);
-    dropOldIfUnshown();
-    if (FVisitedUrlList->IndexOf(NewCaption) == -1) FVisitedUrlList->Add(NewCaption);
-    const int i = FOtherUrls->IndexOf(NewCaption);
-    if (i != -1) FOtherUrls->Delete(i);
-  } else {
-    if (!IsAttached(Control)) AttacheControl(Control);
-    if (Control->FVisited) Control->WriteVisitedFlag(false);
-    dropOldIfUnshown();
-    const int i = FVisitedUrlList->IndexOf(NewCaption);
-    if (i != -1) FVisitedUrlList->Delete(i);
-    if (FOtherUrls->IndexOf(NewCaption) == -1) FOtherUrls->Add(NewCaption);
-  }
-  Control->Invalidate();
-  SetAll();
+  FEngine->CaptionChanged(Control, NewCaption);
 }
+void TUrlBase::SetAll() { FEngine->SetAll(); }
+void TUrlBase::Reset() { FEngine->Reset(); }
+void TUrlBase::ControlStored(const TUrlLabel* Control) { FEngine->ControlStored(Control); }
+bool TUrlBase::IsAttached(const TUrlLabel* Control) const { return FEngine->IsAttached(Control); }
+int TUrlBase::ControlCount() const { return FEngine->ControlCount(); }
+TUrlLabel* TUrlBase::Controls(int index) const { return FEngine->Controls(index); }
+std::size_t TUrlBase::IndexBytes() const { return FEngine->IndexBytes(); }
 
-void TUrlBase::Reset() {
-  while (FVisitedUrlList->Count() > 0) {
-    const std::string address = (*FVisitedUrlList)[0];
-    FOtherUrls->Add(address);
-    FVisitedUrlList->Delete(0);
-    SetAll();
-  }
+void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {
+  FEngine->ForgetControl(Control);
+  if (FCurrentLink == Control) FCurrentLink = nullptr;
 }
 
 void TUrlBase::SaveToFile(bool SaveOtherUrls, const std::string& FileName) {
@@ -165,9 +56,35 @@ std::string TUrlBase::SetApp(TLinkType Kind, const std::string& App) {
   return previous;
 }
 
-void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {
-  FControls.erase(std::remove(FControls.begin(), FControls.end(), Control), FControls.end());
-  if (FCurrentLink == Control) FCurrentLink = nullptr;
+}  // namespace urllabel
+
+#include "vcl/forms.h"
+#include "vcl/shellapi.h"
+
+namespace urllabel {
+
+void TUrlBase::ExecuteMe(TUrlLabel* Link) {
+  if (Link->IsDesigning() || Link->IsLoading()) return;
+  // A handler may free the link (and the form holding it).
+  const auto alive = Link->AliveToken();
+  bool ExecuteIt = true;
+  if (Link->OnBeforeExecuted()) Link->OnBeforeExecuted()(this, ExecuteIt);
+  if (!ExecuteIt || alive.expired()) return;
+  if (Link->OnExecute()) Link->OnExecute()(this, ExecuteIt);
+  if (!ExecuteIt || alive.expired()) return;
+
+  const std::string app = FApps.at(Link->LinkType());
+  const std::string url = Link->Url();
+  const std::intptr_t owner = vcl::Application != nullptr ? vcl::Application->Handle() : 0;
+  const int result =
+      app.empty() ? vcl::ShellExecute(owner, "open", url, nullptr, ".", vcl::SW_SHOWNORMAL)
+                  : vcl::ShellExecute(owner, "open", app, &url, ".", vcl::SW_SHOWNORMAL);
+  if (result > 32) {
+    Link->setVisited(true);
+    if (alive.expired()) return;
+    Link->Invalidate();
+  }
+  if (Link->OnAfterExecuted()) Link->OnAfterExecuted()(this, result);
 }
 
 }  // namespace urllabel

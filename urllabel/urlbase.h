@@ -2,9 +2,10 @@
 // TUrlBase: the process-wide registry of link controls and visited addresses.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "urllabel/linktypes.h"
 #include "vcl/classes.h"
@@ -17,14 +18,25 @@ namespace urllabel {
 
 class TUrlLabel;
 
+// How a registry finds what a change affects. Both behave the same, call for
+// call; reFast answers from indexes kept in step with every change, reLiteral
+// rescans every attached control and every address each time and serves as
+// the reference in tests and benchmarks.
+enum TRegistryEngine : std::uint8_t { reFast, reLiteral };
+
+namespace detail {
+class TRegistryEngineImpl;
+}
+
 // Keeps the Visited flag of every attached link control equal to the state
 // of its address (its caption; letter case ignored), and keeps two lists of
 // addresses: visited ones and known-but-not-visited ones. The lists are the
 // registry's own objects; a host program may read, change, save or reset them.
 class TUrlBase : public vcl::TObject {
  public:
-  TUrlBase();
+  explicit TUrlBase(TRegistryEngine Engine = reFast);
   ~TUrlBase() override;
+  TRegistryEngine Engine() const { return FEngineKind; }
 
   // ---- notifications from the controls ----
   void AttacheControl(TUrlLabel* Control);
@@ -37,9 +49,17 @@ class TUrlBase : public vcl::TObject {
   // Drops every reference to a control that is going away, whatever its state
   // flags; the address lists are not touched.
   void ForgetControl(const TUrlLabel* Control) noexcept;
+  // The control has stored a new caption or visited flag, whether or not it
+  // told the registry (it does not while loading or designing). Keeps the
+  // indexes in step; no flag changes, no list changes, no repaint.
+  void ControlStored(const TUrlLabel* Control);
   bool IsAttached(const TUrlLabel* Control) const;
-  int ControlCount() const { return static_cast<int>(FControls.size()); }
-  TUrlLabel* Controls(int index) const { return FControls.at(static_cast<std::size_t>(index)); }
+  // The attached controls in the order they were attached.
+  int ControlCount() const;
+  TUrlLabel* Controls(int index) const;
+  // Bytes held by the lookup structures beside the two address lists (0 for
+  // reLiteral, which keeps none but the list of attached controls).
+  std::size_t IndexBytes() const;
 
   // ---- host interface ----
   // Writes OtherUrls (SaveOtherUrls true) or VisitedUrlList to FileName, one
@@ -53,20 +73,29 @@ class TUrlBase : public vcl::TObject {
   // Visited on every control that shows one.
   virtual void Reset();
   std::string GetApp(TLinkType Kind) const;
+  // Activates a link: the before and execute events may cancel; then the
+  // desktop opens the URL (or the application set for the link's kind starts
+  // with the URL as its argument); on success every link with the address
+  // turns visited; the after event receives the result (> 32 is success).
+  // The events' Sender is the registry.
+  void ExecuteMe(TUrlLabel* Link);
 
   vcl::TStringList* VisitedUrlList() const { return FVisitedUrlList.get(); }
   vcl::TStringList* OtherUrls() const { return FOtherUrls.get(); }
 
  private:
-  int IndexOfControl(const TUrlLabel* Control) const;
+  friend class detail::TRegistryEngineImpl;
+  // The engines write a control's flag through here, without its setter.
+  static void WriteVisitedFlag(TUrlLabel* Control, bool Value);
 
   vcl::TForm* FPropForm = nullptr;
   vcl::TForm* FOWForm = nullptr;
   TUrlLabel* FCurrentLink = nullptr;
-  std::vector<TUrlLabel*> FControls;
   std::unique_ptr<vcl::TStringList> FOtherUrls;
   std::unique_ptr<vcl::TStringList> FVisitedUrlList;
   std::array<std::string, LinkTypeCount> FApps;
+  TRegistryEngine FEngineKind;
+  std::unique_ptr<detail::TRegistryEngineImpl> FEngine;
 };
 
 // The registry of the process: created by module initialisation, freed by

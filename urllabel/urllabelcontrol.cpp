@@ -181,6 +181,7 @@ void TUrlLabel::setVisited(bool value) {
   if (!IsLoading() && !IsDesigning() && UrlBase != nullptr) {
     UrlBase->VisitedChanged(this);
   } else {
+    if (UrlBase != nullptr) UrlBase->ControlStored(this);
     Invalidate();
   }
 }
@@ -231,6 +232,7 @@ void TUrlLabel::setTransparentColor(vcl::TColor value) {
 void TUrlLabel::setCaption(const std::string& value) {
   if (!IsLoading() && !IsDesigning() && UrlBase != nullptr) UrlBase->CaptionChanged(this, value);
   StoreText(value);
+  if (UrlBase != nullptr) UrlBase->ControlStored(this);
   if (!IsLoading()) Invalidate();
 }
 
@@ -238,6 +240,75 @@ void TUrlLabel::setAlias(const std::string& value) {
   if (FAlias == value) return;
   FAlias = value;
   if (!IsLoading()) Invalidate();
+}
+
+}  // namespace urllabel
+
+namespace urllabel {
+
+void TUrlLabel::Click() {
+  if (IsDesigning() || UrlBase == nullptr) return;
+  const auto alive = AliveToken();
+  UrlBase->ExecuteMe(this);
+  // An event handler may have freed the control (and its form).
+  if (alive.expired() || UrlBase == nullptr) return;
+  UrlBase->AttacheControl(this);
+}
+
+void TUrlLabel::Paint() {
+  vcl::TCanvas& canvas = *Canvas();
+  const std::string& prefix = LinkPrefix(FLinkType);
+  int neededWidth = 0;
+  if (FLinkLayout == llyBitmap) {
+    // Once switched on, the picture's own transparency stays on.
+    if (FTransparent) {
+      FBitmap->setTransparent(true);
+      FBitmap->setTransparentColor(FTransparentColor);
+    }
+    canvas.Draw(0, 0, *FBitmap);
+    // The picture sets the control's size whenever it is assigned, so the link
+    // "fits" exactly when the control is at least as wide as the picture.
+    neededWidth = FBitmap->Width();
+  } else {
+    if (IsLoading()) return;
+    canvas.setFont(Font());
+    vcl::TFontStyles style = canvas.Font()->Style();
+    canvas.Font()->setStyle(style.Include(vcl::fsUnderline));
+    canvas.Font()->setColor(FVisited ? FVisitedColor : FLinkColor);
+
+    vcl::TRect rect = ClientRect();
+    const int lineHeight = canvas.TextHeight("xY") + 4;
+    neededWidth = FAlias.empty() ? canvas.TextWidth(Caption() + prefix) + 10
+                                 : canvas.TextWidth(FAlias) + 8;
+    if (FAutoSize) {
+      const vcl::TAlign align = Align();
+      if (align == vcl::alNone || align == vcl::alLeft || align == vcl::alRight)
+        setClientWidth(neededWidth);
+      if (align == vcl::alNone || align == vcl::alTop || align == vcl::alBottom)
+        setClientHeight(lineHeight);
+      rect = ClientRect();
+    }
+    if (!FTransparent) {
+      canvas.Brush()->setColor(Color());
+      canvas.Brush()->setStyle(vcl::bsSolid);
+      canvas.FillRect(rect);
+    }
+    canvas.Brush()->setStyle(vcl::bsClear);
+    rect.Left += 4;
+    if (!FAlias.empty()) {
+      canvas.DrawText(FAlias, rect, vcl::DT_VCENTER);
+    } else {
+      canvas.DrawText(prefix, rect, vcl::DT_VCENTER);
+      rect.Left += canvas.TextWidth(prefix) + 2;
+      std::string caption = Caption();
+      canvas.DrawText(caption, rect, vcl::DT_END_ELLIPSIS | vcl::DT_VCENTER);
+    }
+  }
+  if (IsDesigning()) return;
+  if (neededWidth <= Width() && !FUserHint.empty())
+    setHint(FUserHint);
+  else
+    setHint(prefix + Caption());
 }
 
 }  // namespace urllabel

@@ -60,6 +60,9 @@ class TUrlLabel : public vcl::TGraphicControl {
   ~TUrlLabel() override;
 
   void Loaded() override;
+  // Opens the link through UrlBase (nothing while designing) and attaches the
+  // control, also after a cancelled activation.
+  void Click() override;
 
   // ---- properties ----
   TAboutUrlLabelProperty* About() const { return FAbout; }
@@ -104,6 +107,13 @@ class TUrlLabel : public vcl::TGraphicControl {
   const std::string& UserHint() const { return FUserHint; }
   // The link's URL: the kind's prefix followed by the caption.
   std::string Url() const { return ComposeUrl(FLinkType, Caption()); }
+
+ protected:
+  // Draws the picture, or the prefix and address (or the alias) underlined in
+  // the link or visited colour; sizes a text link to its text when AutoSize
+  // is on; then sets the hint: the designer's hint while the whole link fits,
+  // else the URL.
+  void Paint() override;
 
  private:
   friend class TUrlBase;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/backend.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -334,10 +335,14 @@ void TWinControl::Invalidate() {
     InvalidateChild(nullptr);
 }
 
-void TWinControl::InvalidateChild(TControl* /*child*/) {
-  // Without a native window there is nothing to repaint now; a window paints
-  // everything when it first shows. A parented window passes the request up.
-  if (Parent() != nullptr && Visible()) Parent()->InvalidateChild(this);
+void TWinControl::InvalidateChild(TControl* child) {
+  // A parented window passes the request up; the top-level window asks the
+  // platform to repaint what the child covers.
+  if (Parent() != nullptr) {
+    if (Visible()) Parent()->InvalidateChild(this);
+    return;
+  }
+  CurrentBackend().InvalidateRect(*this, child != nullptr ? child->BoundsRect() : ClientRect());
 }
 
 void TWinControl::FontChanged() {

@@ -1,7 +1,8 @@
 #include "vcl/dialogs.h"
 
-#include <iostream>
 #include <utility>
+
+#include "backend/backend.h"
 
 namespace vcl {
 
@@ -30,9 +31,7 @@ TShowMessageHook SetShowMessageHook(TShowMessageHook hook) {
 
 int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption, unsigned flags) {
   if (MessageBoxSlot()) return MessageBoxSlot()(owner, text, caption, flags);
-  // No platform box installed (a console host): the message still reaches the user.
-  std::cerr << (caption.empty() ? std::string() : caption + ": ") << text << std::endl;
-  return 1;
+  return CurrentBackend().MessageBox(owner, text, caption, flags);
 }
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {

@@ -1,5 +1,6 @@
 #include "vcl/forms.h"
 
+#include "backend/backend.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -51,7 +52,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 320, 240);
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() { CurrentBackend().FormDestroyed(*this); }
 
 void TForm::setActiveControl(TWinControl* value) {
   if (FActiveControl == value) return;
@@ -66,14 +67,19 @@ void TForm::Notification(TComponent* component, TOperation operation) {
 }
 
 TModalResult TForm::ShowModal() {
-  throw Exception("No platform is set up to show " + Name() + " modally");
+  FModalResult = mrNone;
+  return CurrentBackend().ShowModal(*this);
 }
 
-void TForm::Show() { setVisible(true); }
+void TForm::Show() {
+  setVisible(true);
+  CurrentBackend().ShowForm(*this);
+}
 
 void TForm::Close() {
   if (FModalResult == mrNone) FModalResult = mrCancel;
   setVisible(false);
+  CurrentBackend().HideForm(*this);
 }
 
 // ---- application and screen ------------------------------------------------

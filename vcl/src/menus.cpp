@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "backend/backend.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -84,7 +85,10 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuI
 TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::Popup(int x, int y) {
-  if (PopupSlot()) PopupSlot()(*this, x, y);
+  if (PopupSlot())
+    PopupSlot()(*this, x, y);
+  else
+    CurrentBackend().Popup(*this, x, y);
 }
 
 TPopupMenu::TPopupHook TPopupMenu::SetPopupHook(TPopupHook hook) {

@@ -30,6 +30,19 @@ const TClassInfo& TLabel::StaticClassInfo() {
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
 
+void TLabel::Paint() {
+  TCanvas& canvas = *Canvas();
+  TRect r = ClientRect();
+  if (!FTransparent) {
+    canvas.Brush()->setStyle(bsSolid);
+    canvas.Brush()->setColor(Color());
+    canvas.FillRect(r);
+  }
+  canvas.Brush()->setStyle(bsClear);
+  canvas.setFont(Font());
+  canvas.DrawText(Caption(), r, DT_LEFT);
+}
+
 void TLabel::setAutoSize(bool value) {
   if (FAutoSize == value) return;
   FAutoSize = value;

@@ -46,6 +46,7 @@ void TStringList::CheckIndex(int index) const {
 }
 
 void TStringList::Changed() {
+  ++FVersion;
   if (OnChange) OnChange();
 }
 

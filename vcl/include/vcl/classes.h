@@ -239,10 +239,15 @@ class TStringList : public TPersistent {
 
   const std::vector<std::string>& Items() const { return FItems; }
 
+  // Goes up by one with every change that OnChange reports, so that a user
+  // keeping its own index of the entries sees any edit by comparing numbers.
+  std::uint64_t Version() const { return FVersion; }
+
  private:
   void Changed();
   void CheckIndex(int index) const;
   std::vector<std::string> FItems;
+  std::uint64_t FVersion = 0;
 };
 
 }  // namespace vcl

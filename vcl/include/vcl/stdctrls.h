@@ -22,6 +22,9 @@ class TLabel : public TGraphicControl {
   TWinControl* FocusControl() const { return FFocusControl; }
   void setFocusControl(TWinControl* value) { FFocusControl = value; }
 
+ protected:
+  void Paint() override;
+
  private:
   bool FAutoSize = DefaultAutoSize;
   bool FTransparent = DefaultTransparent;

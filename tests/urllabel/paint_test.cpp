@@ -1,0 +1,207 @@
+// Painting on the recording canvas: what is drawn where, with which flags,
+// font style and colour; automatic sizing; the hint rule.
+//
+// Headless metrics: a character of a font of height -11 is 6 pixels wide
+// and a line 13 pixels high, so TextHeight("xY") + 4 = 17.
+
+#include <gtest/gtest.h>
+
+#include "backend/headless/headless.h"
+#include "support/urllabel_support.h"
+#include "vcl/extctrls.h"
+
+using namespace urllabel;
+using testing_support::LoadAs;
+using testing_support::TScopedUrlBase;
+using Kind = vcl::TDrawCall::Kind;
+
+namespace {
+
+constexpr int kChar = 6;
+constexpr int kLine = 17;
+
+class Paint : public ::testing::Test {
+ protected:
+  Paint() {
+    link = new TUrlLabel(&owner);
+    link->setLinkType(ltHttp);
+    LoadAs(*link, "ab.c", false);  // caption of 4 characters; "http://" has 7
+  }
+  // Paints the link once on a fresh recording device.
+  std::vector<vcl::TDrawCall> PaintOnce() {
+    device = std::make_unique<vcl::TRecordingCanvasDevice>();
+    vcl::TCanvas canvas(*device);
+    link->PaintTo(canvas);
+    return device->Calls;
+  }
+  std::vector<vcl::TDrawCall> DrawTexts() const { return device->CallsOf(Kind::DrawText); }
+
+  TScopedUrlBase base;
+  vcl::TComponent owner{nullptr};
+  TUrlLabel* link;
+  std::unique_ptr<vcl::TRecordingCanvasDevice> device;
+};
+
+}  // namespace
+
+TEST_F(Paint, PrefixThenCaptionUnderlinedInTheLinkColourAtTheTop) {
+  link->Font()->setColor(vcl::clRed);  // the font's own colour never shows
+  link->Font()->setStyle({vcl::fsBold});
+  PaintOnce();
+  auto texts = DrawTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "http://");
+  EXPECT_EQ(texts[0].flags, vcl::DT_VCENTER);
+  EXPECT_EQ(texts[0].rect.Left, 4);
+  EXPECT_EQ(texts[0].rect.Top, 0);
+  EXPECT_EQ(texts[1].text, "ab.c");
+  EXPECT_EQ(texts[1].flags, vcl::DT_END_ELLIPSIS | vcl::DT_VCENTER);
+  const int boldChar = kChar + 1;
+  EXPECT_EQ(texts[1].rect.Left, 4 + 7 * boldChar + 2);
+  for (const auto& t : texts) {
+    EXPECT_EQ(t.Color, TUrlLabel::DefaultLinkColor);
+    EXPECT_EQ(t.fontStyle, (vcl::TFontStyles{vcl::fsBold, vcl::fsUnderline}));
+    EXPECT_EQ(t.brushStyle, vcl::bsClear);
+  }
+  // Single-line mode is not asked for, so the text is not centred: it sits at y 0.
+  for (const auto& run : device->CallsOf(Kind::Text)) EXPECT_EQ(run.rect.Top, 0);
+
+  link->setVisited(true);
+  PaintOnce();
+  for (const auto& t : DrawTexts()) EXPECT_EQ(t.Color, TUrlLabel::DefaultVisitedColor);
+}
+
+TEST_F(Paint, AutoSizeFollowsAlign) {
+  const int needed = (4 + 7) * kChar + 10;
+  const struct {
+    vcl::TAlign align;
+    int width, height;
+  } rows[] = {{vcl::alNone, needed, kLine},  {vcl::alTop, 100, kLine}, {vcl::alBottom, 100, kLine},
+              {vcl::alLeft, needed, 13},     {vcl::alRight, needed, 13}, {vcl::alClient, 100, 13}};
+  for (const auto& r : rows) {
+    link->SetBounds(0, 0, 100, 13);
+    link->setAlign(r.align);
+    PaintOnce();
+    EXPECT_EQ(link->Width(), r.width) << int(r.align);
+    EXPECT_EQ(link->Height(), r.height) << int(r.align);
+  }
+  link->setAlign(vcl::alNone);
+  link->setAutoSize(false);
+  link->SetBounds(0, 0, 30, 13);
+  PaintOnce();
+  EXPECT_EQ(link->BoundsRect(), (vcl::TRect{0, 0, 30, 13}));
+}
+
+TEST_F(Paint, AliasAloneWithoutEllipsisAndItsOwnNeededWidth) {
+  link->setAlias("Home");
+  PaintOnce();
+  auto texts = DrawTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Home");
+  EXPECT_EQ(texts[0].flags, vcl::DT_VCENTER);
+  EXPECT_EQ(link->Width(), 4 * kChar + 8);
+  EXPECT_EQ(link->Hint(), "http://ab.c");  // the URL behind the alias
+}
+
+TEST_F(Paint, BackgroundFilledOnlyWhenNotTransparent) {
+  PaintOnce();
+  EXPECT_TRUE(device->CallsOf(Kind::Fill).empty());
+  link->setTransparent(false);
+  link->setColor(vcl::clYellow);
+  PaintOnce();
+  auto fills = device->CallsOf(Kind::Fill);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].rect, link->ClientRect());
+  EXPECT_EQ(fills[0].Color, vcl::clYellow);
+  EXPECT_EQ(device->Calls.front().kind, Kind::Fill);  // before any text
+}
+
+TEST_F(Paint, EmptyCaptionDrawsThePrefixAlone) {
+  link->setCaption("");
+  PaintOnce();
+  EXPECT_EQ(device->DrawnText(), "http://");
+  EXPECT_EQ(link->Hint(), "http://");
+}
+
+TEST_F(Paint, NarrowCaptionEndsInAnEllipsis) {
+  link->setAutoSize(false);
+  link->setCaption("a-long-address.example.org");
+  link->SetBounds(0, 0, 4 + 7 * kChar + 2 + 8 * kChar, 13);
+  PaintOnce();
+  const std::string drawn = device->DrawnText();
+  EXPECT_NE(drawn.find("..."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.rfind("http://", 0), 0u) << drawn;  // the prefix is never shortened
+}
+
+TEST_F(Paint, HintRule) {
+  TUrlLabel* withHint = new TUrlLabel(&owner);
+  withHint->BeginLoading();
+  withHint->setHint("Designer's hint");
+  withHint->setCaption("ab.c");
+  withHint->Loaded();
+  const struct {
+    bool autoSize;
+    int width;
+    const char* hint;
+  } rows[] = {{true, 0, "Designer's hint"},  // sized to fit
+              {false, 500, "Designer's hint"},
+              {false, 20, "mailto:ab.c"}};  // too narrow: the URL even with a user hint
+  for (const auto& r : rows) {
+    withHint->setAutoSize(r.autoSize);
+    if (!r.autoSize) withHint->SetBounds(0, 0, r.width, 13);
+    vcl::TRecordingCanvasDevice dev;
+    vcl::TCanvas canvas(dev);
+    withHint->PaintTo(canvas);
+    EXPECT_EQ(withHint->Hint(), r.hint) << r.width;
+  }
+  // Without a designer's hint, the URL.
+  PaintOnce();
+  EXPECT_EQ(link->Hint(), "http://ab.c");
+  // In the designer the hint is never changed.
+  link->SetDesigning(true);
+  link->setHint("as designed");
+  PaintOnce();
+  EXPECT_EQ(link->Hint(), "as designed");
+}
+
+TEST_F(Paint, TextLayoutDrawsNothingWhileLoadingPictureLayoutDoes) {
+  link->setHint("kept");
+  link->BeginLoading();
+  link->SetBounds(0, 0, 100, 13);
+  EXPECT_TRUE(PaintOnce().empty());
+  EXPECT_EQ(link->Hint(), "kept");
+  EXPECT_EQ(link->Width(), 100);
+
+  vcl::TBitmap pic;
+  pic.SetSize(5, 4);
+  pic.setPixel(0, 0, vcl::clLime);
+  link->Bitmap()->Assign(&pic);  // as the form reader fills it
+  link->setLinkLayout(llyBitmap);
+  PaintOnce();
+  auto bitmaps = device->CallsOf(Kind::Bitmap);
+  ASSERT_EQ(bitmaps.size(), 1u);
+  EXPECT_EQ(bitmaps[0].rect.Left, 0);
+  EXPECT_EQ(bitmaps[0].rect.Top, 0);
+  EXPECT_NE(link->Hint(), "kept");  // the hint rule runs in picture layout, also while loading
+}
+
+TEST_F(Paint, PictureStaysTransparentOnceDrawnSo) {
+  vcl::TBitmap pic;
+  pic.SetSize(6, 3);
+  pic.setPixel(0, 0, vcl::clFuchsia);
+  link->setBitmap(&pic);
+  link->SetBounds(0, 0, 6, 3);
+  PaintOnce();
+  auto first = device->CallsOf(Kind::Bitmap);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].transparent, vcl::clFuchsia);
+  EXPECT_TRUE(device->CallsOf(Kind::Fill).empty());
+  EXPECT_EQ(link->Hint(), "http://ab.c");  // no designer's hint: the URL
+
+  link->setTransparent(false);
+  PaintOnce();
+  auto second = device->CallsOf(Kind::Bitmap);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].transparent, vcl::clFuchsia);
+  EXPECT_TRUE(device->CallsOf(Kind::Fill).empty());  // no background in picture layout
+}

@@ -1,0 +1,218 @@
+// Window painting, hit testing and the framework's calls through the backend
+// seam, observed on the headless backend.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/headless/headless.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+#include "vcl/stdctrls.h"
+
+using namespace vcl;
+using Kind = TDrawCall::Kind;
+
+namespace {
+
+// Fills its client area with its colour and logs its name, so order and
+// placement show in the recording.
+class TSwatch : public TGraphicControl {
+ public:
+  TSwatch(TComponent* owner, std::vector<std::string>* log) : TGraphicControl(owner), FLog(log) {}
+
+ protected:
+  void Paint() override {
+    FLog->push_back(Name());
+    Canvas()->Brush()->setColor(Color());
+    Canvas()->FillRect(ClientRect());
+  }
+
+ private:
+  std::vector<std::string>* FLog;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  THeadlessBackend backend;
+  TScopedBackend use{backend};
+  std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+  std::vector<std::string> painted;
+
+  TSwatch* Swatch(TWinControl* parent, const char* name, TRect r, TColor color) {
+    auto* s = new TSwatch(form.get(), &painted);
+    s->setName(name);
+    s->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    s->setColor(color);
+    s->setParent(parent);
+    return s;
+  }
+};
+
+TEST_F(WindowTest, PaintsBackgroundThenChildrenInZOrderAtTheirPlaces) {
+  form->SetBounds(0, 0, 200, 100);
+  Swatch(form.get(), "Below", {10, 10, 60, 40}, clRed);
+  Swatch(form.get(), "Above", {30, 20, 70, 50}, clBlue);
+  auto* panel = new TPanel(form.get());
+  panel->SetBounds(100, 10, 80, 60);
+  panel->setBevelOuter(bvNone);
+  panel->setColor(clAqua);
+  panel->setParent(form.get());
+  Swatch(panel, "Inside", {5, 6, 15, 16}, clLime);
+  Swatch(form.get(), "Hidden", {0, 0, 10, 10}, clBlack)->setVisible(false);
+
+  TRecordingCanvasDevice device;
+  TCanvas canvas(device);
+  PaintWindow(*form, canvas);
+
+  EXPECT_EQ(painted, (std::vector<std::string>{"Below", "Above", "Inside"}));
+  const auto fills = device.CallsOf(Kind::Fill);
+  ASSERT_EQ(fills.size(), 5u);
+  EXPECT_EQ(fills[0].rect, (TRect{0, 0, 200, 100}));
+  EXPECT_EQ(fills[0].Color, clBtnFace);
+  EXPECT_EQ(fills[1].rect, (TRect{10, 10, 60, 40}));
+  EXPECT_EQ(fills[2].rect, (TRect{30, 20, 70, 50}));
+  EXPECT_EQ(fills[3].Color, clAqua);
+  EXPECT_EQ(fills[3].rect, (TRect{100, 10, 180, 70}));
+  // Nested: panel origin plus the child's place, clipped to the child.
+  EXPECT_EQ(fills[4].rect, (TRect{105, 16, 115, 26}));
+  EXPECT_EQ(fills[4].clip, (TRect{105, 16, 115, 26}));
+}
+
+TEST_F(WindowTest, LabelDrawsItsCaptionOverItsColourUnlessTransparent) {
+  auto* label = new TLabel(form.get());
+  label->setParent(form.get());
+  label->SetBounds(10, 20, 50, 15);
+  label->setCaption("&Name");
+  label->setColor(clYellow);
+  TRecordingCanvasDevice device;
+  TCanvas canvas(device);
+  PaintWindow(*form, canvas);
+  auto fills = device.CallsOf(Kind::Fill);
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[1].rect, (TRect{10, 20, 60, 35}));
+  EXPECT_EQ(fills[1].Color, clYellow);
+  EXPECT_EQ(device.DrawnText(), "Name");
+
+  label->setTransparent(true);
+  device.Calls.clear();
+  PaintWindow(*form, canvas);
+  EXPECT_EQ(device.CallsOf(Kind::Fill).size(), 1u);
+  for (const TDrawCall& r : device.CallsOf(Kind::Text)) EXPECT_FALSE(r.background.has_value());
+}
+
+TEST_F(WindowTest, HitTestFindsTheDeepestTopmostControl) {
+  auto* panel = new TPanel(form.get());
+  panel->SetBounds(50, 50, 100, 100);
+  panel->setParent(form.get());
+  auto* inside = Swatch(panel, "Inside", {10, 10, 30, 30}, clRed);
+  auto* low = Swatch(form.get(), "Low", {0, 0, 40, 40}, clRed);
+  auto* high = Swatch(form.get(), "High", {20, 20, 45, 45}, clRed);
+  const struct {
+    TPoint at;
+    TControl* control;
+    TPoint local;
+  } cases[] = {
+      {{5, 5}, low, {5, 5}},
+      {{25, 25}, high, {5, 5}},
+      {{65, 70}, inside, {5, 10}},
+      {{55, 55}, panel, {5, 5}},
+      {{300, 200}, form.get(), {300, 200}},
+  };
+  for (const auto& c : cases) {
+    const THitTest hit = ControlAtPoint(*form, c.at);
+    EXPECT_EQ(hit.Control, c.control) << c.at.X << "," << c.at.Y;
+    EXPECT_EQ(hit.Local, c.local) << c.at.X << "," << c.at.Y;
+  }
+  high->setCursor(crHandPoint);
+  panel->setCursor(crCross);
+  EXPECT_EQ(EffectiveCursor(*high), crHandPoint);
+  EXPECT_EQ(EffectiveCursor(*inside), crCross);
+  EXPECT_EQ(EffectiveCursor(*low), crDefault);
+}
+
+TEST_F(WindowTest, ChildInvalidationReachesThePlatformAsTheCoveredRectangle) {
+  auto* panel = new TPanel(form.get());
+  panel->SetBounds(50, 40, 100, 100);
+  panel->setParent(form.get());
+  auto* direct = Swatch(form.get(), "Direct", {10, 20, 30, 40}, clRed);
+  auto* nested = Swatch(panel, "Nested", {1, 2, 3, 4}, clRed);
+  backend.Invalidations.clear();
+  direct->Invalidate();
+  nested->Invalidate();
+  form->Invalidate();
+  ASSERT_EQ(backend.Invalidations.size(), 3u);
+  for (const auto& inv : backend.Invalidations) EXPECT_EQ(inv.Window, form.get());
+  EXPECT_EQ(backend.Invalidations[0].Rect, (TRect{10, 20, 30, 40}));
+  EXPECT_EQ(backend.Invalidations[1].Rect, (TRect{50, 40, 150, 140}));
+  EXPECT_EQ(backend.Invalidations[2].Rect, form->ClientRect());
+}
+
+TEST_F(WindowTest, ModalLoopsTakeScriptedResults) {
+  form->setName("Dialog");
+  backend.ModalScript.push_back([&](TForm& f) {
+    EXPECT_EQ(&f, form.get());
+    EXPECT_EQ(backend.ShownForms, std::vector<TForm*>{form.get()});
+    return mrOk;
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(form->ModalResult(), mrOk);
+  EXPECT_TRUE(backend.ShownForms.empty());
+  // Nothing scripted: the dialog is cancelled.
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_EQ(backend.ModalForms, (std::vector<std::string>{"Dialog", "Dialog"}));
+}
+
+TEST_F(WindowTest, AFormFreedInsideItsModalLoopIsNotTouchedAgain) {
+  TForm* dialog = form.release();
+  backend.ModalScript.push_back([](TForm& f) {
+    delete &f;
+    return mrOk;
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(backend.ShownForms.empty());
+}
+
+TEST_F(WindowTest, MessageBoxesAndPopupsGoToTheBackendWhenNoHookIsSet) {
+  backend.MessageBoxAnswers.push_back(IDNO);
+  EXPECT_EQ(MessageBox(7, "Really?", "Title", MB_ICONINFORMATION), IDNO);
+  ShowMessage("Done");
+  ASSERT_EQ(backend.MessageBoxes.size(), 2u);
+  EXPECT_EQ(backend.MessageBoxes[0].Owner, 7);
+  EXPECT_EQ(backend.MessageBoxes[0].Caption, "Title");
+  EXPECT_EQ(backend.MessageBoxes[1].Text, "Done");
+
+  TPopupMenu menu(nullptr);
+  int opened = 0, copied = 0;
+  for (auto [caption, counter] :
+       {std::pair{"&Open", &opened}, std::pair{"-", &copied}, std::pair{"&Copy", &copied}}) {
+    auto* item = new TMenuItem(&menu);
+    item->setCaption(caption);
+    item->setOnClick(TNotifyEvent([counter](TObject*) { ++*counter; }));
+    menu.Items()->Add(item);
+  }
+  backend.QueuePopupChoice("&Open");
+  menu.Popup(10, 20);
+  menu.Popup(30, 40);  // closed with nothing chosen
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(copied, 0);
+  ASSERT_EQ(backend.Popups.size(), 2u);
+  EXPECT_EQ(backend.Popups[0].At, (TPoint{10, 20}));
+  EXPECT_EQ(backend.Popups[0].Captions, (std::vector<std::string>{"&Open", "-", "&Copy"}));
+}
+
+TEST_F(WindowTest, ShowCloseAndFreeTellThePlatform) {
+  form->Show();
+  EXPECT_EQ(backend.ShownForms, std::vector<TForm*>{form.get()});
+  form->Close();
+  EXPECT_TRUE(backend.ShownForms.empty());
+  form->Show();
+  form.reset();
+  EXPECT_TRUE(backend.ShownForms.empty());
+}
+
+}  // namespace

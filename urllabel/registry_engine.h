@@ -1,0 +1,49 @@
+#pragma once
+// The part of TUrlBase that keeps attached controls and address lists in
+// step. Two implementations with the same behaviour, call for call: the
+// literal one walks everything on every change, the fast one keeps indexes.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "urllabel/urlbase.h"
+
+namespace urllabel::detail {
+
+class TRegistryEngineImpl {
+ public:
+  TRegistryEngineImpl(vcl::TStringList& Visited, vcl::TStringList& Other)
+      : FVisitedUrlList(Visited), FOtherUrls(Other) {}
+  virtual ~TRegistryEngineImpl() = default;
+  TRegistryEngineImpl(const TRegistryEngineImpl&) = delete;
+  TRegistryEngineImpl& operator=(const TRegistryEngineImpl&) = delete;
+
+  virtual void AttacheControl(TUrlLabel* Control) = 0;
+  virtual void DetachControl(TUrlLabel* Control) = 0;
+  virtual void VisitedChanged(TUrlLabel* Control) = 0;
+  virtual void CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) = 0;
+  virtual void SetAll() = 0;
+  virtual void Reset() = 0;
+  virtual void ForgetControl(const TUrlLabel* Control) noexcept = 0;
+  virtual void ControlStored(const TUrlLabel* Control) = 0;
+  virtual bool IsAttached(const TUrlLabel* Control) const = 0;
+  virtual int ControlCount() const = 0;
+  virtual TUrlLabel* Controls(int index) const = 0;
+  virtual std::size_t IndexBytes() const = 0;
+
+ protected:
+  static void WriteVisitedFlag(TUrlLabel* Control, bool Value) {
+    TUrlBase::WriteVisitedFlag(Control, Value);
+  }
+
+  vcl::TStringList& FVisitedUrlList;
+  vcl::TStringList& FOtherUrls;
+};
+
+std::unique_ptr<TRegistryEngineImpl> MakeLiteralEngine(vcl::TStringList& Visited,
+                                                       vcl::TStringList& Other);
+std::unique_ptr<TRegistryEngineImpl> MakeFastEngine(vcl::TStringList& Visited,
+                                                    vcl::TStringList& Other);
+
+}  // namespace urllabel::detail

@@ -1,0 +1,138 @@
+#pragma once
+// The backend without a window system: fixed text metrics, a canvas device
+// that records every call (and can paint into a TBitmap), scripted answers for
+// modal loops, menus and message boxes, and a record of what was shown.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+
+namespace vcl {
+
+// Text metrics: every character (code point) is CharWidth wide and every line
+// LineHeight high, both derived from the font's height alone.
+struct THeadlessMetrics {
+  static constexpr int Leading = 2;
+  // abs(Height) / 2 + 1 pixels; bold adds one.
+  static int CharWidth(const TFont& font);
+  static int LineHeight(const TFont& font);
+};
+
+struct TDrawCall {
+  enum class Kind {
+    DrawText,  // a TCanvas::DrawText call as made: text, rect, flags, font, brush
+    Text,      // one run of glyphs: text, rect = its cell, font, background
+    Fill,      // rect, Color
+    Bitmap,    // rect = where the picture lands, Transparent
+  };
+  Kind kind = Kind::Fill;
+  // Device co-ordinates (the canvas origin already applied).
+  TRect rect;
+  // The clip in effect, in device co-ordinates; nullopt when unclipped.
+  std::optional<TRect> clip;
+  std::string text;
+  unsigned flags = 0;
+  TColor Color = clNone;  // fill colour, or the font colour of text
+  std::string fontName;
+  int fontHeight = 0;
+  TFontStyles fontStyle;
+  TColor brushColor = clNone;
+  TBrushStyle brushStyle = bsSolid;
+  std::optional<TColor> background;   // Text: the cell filled behind the run
+  std::optional<TColor> transparent;  // Bitmap: the colour left undrawn
+};
+
+// Records every call. Given a target picture it also paints into it: fills and
+// pictures exactly, each character as a solid block inset by one pixel in its
+// cell, underline as a line under the blocks, strike-out through them.
+class TRecordingCanvasDevice : public TCanvasDevice {
+ public:
+  explicit TRecordingCanvasDevice(TBitmap* target = nullptr) : FTarget(target) {}
+
+  std::vector<TDrawCall> Calls;
+  std::vector<TDrawCall> CallsOf(TDrawCall::Kind kind) const;
+  // The text of all Text runs in drawing order, concatenated.
+  std::string DrawnText() const;
+
+  void FillRect(const TRect& rect, TColor color) override;
+  void DrawTextRun(TPoint at, std::string_view text, const TFont& font,
+                   std::optional<TColor> background) override;
+  void DrawBitmap(TPoint at, const TBitmap& bitmap, std::optional<TColor> transparent) override;
+  void NoteDrawText(std::string_view text, const TRect& rect, unsigned flags, const TFont& font,
+                    const TBrush& brush) override;
+  void Save() override;
+  void Restore() override;
+  void Translate(int dx, int dy) override;
+  void IntersectClip(const TRect& rect) override;
+
+ private:
+  struct State {
+    TPoint origin;
+    std::optional<TRect> clip;
+  };
+  TRect ToDevice(const TRect& r) const;
+  void Plot(int x, int y, TColor color);
+  void FillDevice(const TRect& r, TColor color);
+
+  TBitmap* FTarget;
+  State FState;
+  std::vector<State> FStack;
+};
+
+class THeadlessBackend : public TBackend {
+ public:
+  TSize TextExtent(const TFont& font, std::string_view text) override;
+  void InvalidateRect(TWinControl& window, const TRect& rect) override;
+  void ShowForm(TForm& form) override;
+  void HideForm(TForm& form) override;
+  void FormDestroyed(TForm& form) override;
+  int ShowModal(TForm& form) override;
+  void Popup(TPopupMenu& menu, int x, int y) override;
+  int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption,
+                 unsigned flags) override;
+
+  // ---- scripts: each modal loop, menu or box takes the next entry ----
+  // Runs with the form shown; returns the modal result. Without an entry a
+  // modal loop ends with mrCancel.
+  std::deque<std::function<int(TForm&)>> ModalScript;
+  void QueueModalResult(int result) {
+    ModalScript.push_back([result](TForm&) { return result; });
+  }
+  // Without an entry a popup menu closes with nothing chosen.
+  std::deque<std::function<void(TPopupMenu&)>> PopupScript;
+  // Chooses the item whose caption is `caption` ('&' included).
+  void QueuePopupChoice(std::string caption);
+  // Without an entry a message box answers IDOK.
+  std::deque<int> MessageBoxAnswers;
+  // Message boxes also go to stderr, so a console host still shows them.
+  bool EchoMessageBoxes = false;
+  // A long-running program on the default backend would grow this record.
+  bool RecordInvalidations = true;
+
+  // ---- records ----
+  struct TInvalidation {
+    TWinControl* Window;
+    TRect Rect;
+  };
+  struct TMessageBoxCall {
+    std::intptr_t Owner;
+    std::string Text;
+    std::string Caption;
+    unsigned Flags;
+  };
+  struct TPopupCall {
+    TPoint At;
+    std::vector<std::string> Captions;  // top level, in order
+  };
+  std::vector<TInvalidation> Invalidations;
+  std::vector<TForm*> ShownForms;
+  std::vector<std::string> ModalForms;  // Name of each form shown modally
+  std::vector<TPopupCall> Popups;
+  std::vector<TMessageBoxCall> MessageBoxes;
+};
+
+}  // namespace vcl

@@ -1,0 +1,70 @@
+#pragma once
+// The shell's open request: open a URL with the desktop's opener, or start a
+// program with one argument. Results follow the platform convention: above
+// 32 on success, an error code of 32 or less on failure.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vcl {
+
+inline constexpr int SW_SHOWNORMAL = 1;
+
+inline constexpr int SE_ERR_OOR = 0;  // out of resources
+inline constexpr int SE_ERR_FNF = 2;  // file not found
+inline constexpr int SE_ERR_PNF = 3;  // path not found
+inline constexpr int SE_ERR_ACCESSDENIED = 5;
+inline constexpr int SE_ERR_OOM = 8;
+inline constexpr int SE_ERR_BAD_FORMAT = 11;
+inline constexpr int SE_ERR_NOASSOC = 31;
+// What a successful request returns.
+inline constexpr int SE_OK = 42;
+
+// With `parameters` null, `file` is a URL handed to `xdg-open` (found on PATH)
+// as its only argument. Otherwise `file` is the program to start and
+// `*parameters` its only argument, unsplit and unquoted (an empty string: no
+// argument). No shell is involved. `directory` "." (or empty) is the current
+// one. The verb must be "open" (or empty).
+//
+// Refused without starting anything: a URL or argument with a control
+// character, or one that begins with '-' (it would reach the program as an
+// option) -> SE_ERR_BAD_FORMAT; a program name that begins with '-' ->
+// SE_ERR_FNF.
+//
+// The call waits for the started process at most ShellWaitBound(): exiting
+// with 0 in that time is success, exiting otherwise a failure code; still
+// running afterwards counts as success and the process is reaped in the
+// background.
+int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
+                 const std::string* parameters, const std::string& directory, int showCmd);
+
+// The request as the framework makes it: replace it to observe requests
+// without starting anything. An empty hook restores the real one.
+using TShellExecuteHook =
+    std::function<int(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
+                      const std::string* parameters, const std::string& directory, int showCmd)>;
+TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook);
+
+// The real request, whatever hook is installed.
+int SpawnShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
+                      const std::string* parameters, const std::string& directory, int showCmd);
+
+// How long the GUI thread waits for a started process to report failure.
+std::chrono::milliseconds ShellWaitBound();
+void SetShellWaitBound(std::chrono::milliseconds bound);
+
+class TScopedShellExecute {
+ public:
+  explicit TScopedShellExecute(TShellExecuteHook hook)
+      : FPrevious(SetShellExecuteHook(std::move(hook))) {}
+  ~TScopedShellExecute() { SetShellExecuteHook(std::move(FPrevious)); }
+  TScopedShellExecute(const TScopedShellExecute&) = delete;
+  TScopedShellExecute& operator=(const TScopedShellExecute&) = delete;
+
+ private:
+  TShellExecuteHook FPrevious;
+};
+
+}  // namespace vcl
