@@ -1,9 +1,11 @@
 // The demo host: reads a form of links from a text form file, carries out the
 // actions given on the command line and prints every link with its URL and
-// visited flag, and the registry's two address lists.
+// visited flag, and the registry's two address lists. Then it shows the form
+// in a window where a display exists, or renders it to a PNG file.
 //
 //   urldemo [FORM] [--visit NAME] [--unvisit NAME] [--caption NAME=TEXT] [--reset]
 //           [--save-visited FILE] [--save-other FILE] [--print]
+//           [--screenshot FILE] [--no-window]
 
 #include <cstdio>
 #include <cstring>
@@ -17,13 +19,32 @@
 #include "vcl/packages.h"
 #include "vcl/textform.h"
 
+#ifdef URLDEMO_WITH_QT
+#include "backend/qt/qtapp.h"
+#endif
+
 using urllabel::TUrlLabel;
 
 namespace {
 
 void Usage() {
   std::cerr << "usage: urldemo [FORM] [--visit NAME] [--unvisit NAME] [--caption NAME=TEXT]\n"
-               "               [--reset] [--save-visited FILE] [--save-other FILE] [--print]\n";
+               "               [--reset] [--save-visited FILE] [--save-other FILE] [--print]\n"
+               "               [--screenshot FILE] [--no-window]\n";
+}
+
+// Reports every activation on standard output.
+void WatchActivations(vcl::TComponent& form) {
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    auto* link = dynamic_cast<TUrlLabel*>(form.Components(i));
+    if (link == nullptr || link->OnAfterExecuted()) continue;
+    link->setOnAfterExecuted(urllabel::TAfterExecuteEvent(
+        [link](vcl::TObject*, std::int32_t result) {
+          std::cout << (result > 32 ? "Opened " : "Could not open ") << link->Url() << " (result "
+                    << result << ")" << std::endl;
+        },
+        link));
+  }
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
@@ -61,7 +82,24 @@ int main(int argc, char** argv) {
     formFile = args[0];
     args.erase(args.begin());
   }
+  std::string screenshot;
+  bool window = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--screenshot" && i + 1 < args.size()) {
+      screenshot = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      --i;
+    } else if (args[i] == "--no-window") {
+      window = false;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      --i;
+    }
+  }
   try {
+#ifdef URLDEMO_WITH_QT
+    // Before any form exists: the platform must be in place to measure and paint.
+    vcl::qt::TQtApplication app(argc, argv);
+#endif
     // The module is loaded the way a host loads any component module: its
     // initialisation registers the link class and creates the registry.
     vcl::HMODULE module = vcl::LoadPackage(URLDEMO_MODULE_PATH);
@@ -103,6 +141,27 @@ int main(int argc, char** argv) {
       }
       Print(*form);
     }
+
+#ifdef URLDEMO_WITH_QT
+    auto* shown = dynamic_cast<vcl::TForm*>(form.get());
+    if (shown != nullptr) {
+      WatchActivations(*shown);
+      if (window && screenshot.empty() && vcl::qt::HasDisplay()) {
+        std::cout << "\nShowing " << shown->Caption() << "; close the window to end.\n";
+        vcl::qt::Run(*shown);
+        std::cout << "\nAfter the window closed:\n";
+        Print(*form);
+      } else if (window || !screenshot.empty()) {
+        if (screenshot.empty()) screenshot = "urldemo.png";
+        vcl::qt::RenderFormToPng(*shown, screenshot);
+        std::cout << "\nRendered the form to " << screenshot
+                  << (vcl::qt::HasDisplay() ? "" : " (no display to show a window on)") << std::endl;
+      }
+    }
+#else
+    (void)window;
+    if (!screenshot.empty()) throw vcl::Exception("This build has no Qt backend for --screenshot");
+#endif
     form.reset();
     vcl::UnloadPackage(module);
   } catch (const vcl::EFormError& e) {

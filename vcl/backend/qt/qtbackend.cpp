@@ -372,11 +372,13 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   Init(argc, argv);
 }
 
+bool HasDisplay() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
 void TQtApplication::Init(int& argc, char** argv) {
   if (gBackend != nullptr) throw Exception("A Qt application is already set up");
-  const bool display =
-      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (!display && std::getenv("QT_QPA_PLATFORM") == nullptr)
+  if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   FApp = std::make_unique<QApplication>(argc, argv);
   FApp->setQuitOnLastWindowClosed(false);
@@ -402,15 +404,36 @@ int Run(TForm& mainForm) {
   return 0;
 }
 
+namespace {
+void CollectBounds(const TWinControl& window, std::vector<TRect>& out) {
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    const TControl* c = window.Controls(i);
+    out.push_back(c->BoundsRect());
+    if (const auto* w = dynamic_cast<const TWinControl*>(c)) CollectBounds(*w, out);
+  }
+}
+}  // namespace
+
 QImage RenderFormToImage(TForm& form) {
-  QImage image(std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1),
-               QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  TQtCanvasDevice device(painter);
-  TCanvas canvas(device);
-  PaintWindow(form, canvas);
-  return image;
+  // Controls may size themselves while they paint; a window then paints
+  // again. Offscreen there is no second round unless we make one, so paint
+  // until the layout holds still (a few passes at most).
+  for (int pass = 0;; ++pass) {
+    std::vector<TRect> before;
+    CollectBounds(form, before);
+    QImage image(std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      TQtCanvasDevice device(painter);
+      TCanvas canvas(device);
+      PaintWindow(form, canvas);
+    }
+    std::vector<TRect> after;
+    CollectBounds(form, after);
+    if (after == before || pass == 3) return image;
+  }
 }
 
 void RenderFormToPng(TForm& form, const std::string& path) {

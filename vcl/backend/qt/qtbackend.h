@@ -12,46 +12,18 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "backend/qt/qtapp.h"
 
-class QApplication;
 class QWidget;
 
 namespace vcl {
-class TForm;
 struct TCursorImage;
 }  // namespace vcl
 
 namespace vcl::qt {
 
-class TQtBackend;
-
-// Creates the QApplication (on the "offscreen" platform when there is no
-// display) and installs the Qt backend; undoes both when destroyed. One at a
-// time per process.
-class TQtApplication {
- public:
-  TQtApplication();
-  // `argc` and `argv` must outlive the object, as QApplication requires.
-  TQtApplication(int& argc, char** argv);
-  ~TQtApplication();
-  TQtApplication(const TQtApplication&) = delete;
-  TQtApplication& operator=(const TQtApplication&) = delete;
-
-  TQtBackend& Backend() const { return *FBackend; }
-
- private:
-  void Init(int& argc, char** argv);
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<TQtBackend> FBackend;
-  TBackend* FPrevious = nullptr;
-};
-
-// Shows `mainForm` and runs the event loop until it closes.
-int Run(vcl::TForm& mainForm);
-
 // Paints the form's client area offscreen with the same code a window uses.
 QImage RenderFormToImage(vcl::TForm& form);
-void RenderFormToPng(vcl::TForm& form, const std::string& path);
 
 // The window of a form, created (hidden) on first use.
 QWidget* FormWidget(vcl::TForm& form);
