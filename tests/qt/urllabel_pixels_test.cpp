@@ -34,12 +34,12 @@ bool Near(QColor a, QColor b, int tolerance = 60) {
          tolerance;
 }
 
-int CountNear(const QImage& image, QRect area, QColor colour) {
+int CountNear(const QImage& image, QRect area, QColor colour, int tolerance) {
   area &= image.rect();
   int n = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
-      if (Near(image.pixelColor(x, y), colour)) ++n;
+      if (Near(image.pixelColor(x, y), colour, tolerance)) ++n;
   return n;
 }
 

@@ -2,9 +2,11 @@
 // changes, reset and saving, with the order of setter calls and repaints.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -272,11 +274,21 @@ TEST_F(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
     }
     EXPECT_EQ(shown, Strings{"Could not save to file:" + path});
   }
-  // A read-only folder: the old file stays as it was and no temporary file is left.
-  if (geteuid() != 0) {
-    chmod(dir.c_str(), 0500);
+  // A write that fails half way (here: a file-size limit, which holds for
+  // root too): the old file stays as it was and no temporary file is left.
+  for (int i = 0; i < 2000; ++i) base->OtherUrls()->Add("address-" + std::to_string(i));
+  {
+    struct rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    shown.clear();
     EXPECT_THROW(base->SaveToFile(true, file.string()), vcl::Exception);
-    chmod(dir.c_str(), 0700);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(shown, Strings{"Could not save to file:" + file.string()});
   }
   std::ifstream in(file, std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), {});

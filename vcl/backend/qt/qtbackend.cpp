@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QPointer>
 #include <QToolTip>
 #include <QWidget>
@@ -212,7 +213,31 @@ class TQtBackend : public TBackend {
   void ShowForm(TForm& form) override {
     TFormWidget* w = WidgetOf(form);
     w->SyncGeometry();
+    if (!w->isVisible()) Place(form, *w);
     w->show();
+  }
+
+  // Puts a window where its form asks to be: at its Left and Top as designed,
+  // or centred on the screen.
+  static void Place(TForm& form, QWidget& w) {
+    switch (form.Position()) {
+      case poDesigned:
+      case poDefaultSizeOnly:
+        w.move(form.Left(), form.Top());
+        break;
+      case poScreenCenter:
+      case poDesktopCenter:
+      case poMainFormCenter:
+      case poOwnerFormCenter:
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+          const QRect area = screen->availableGeometry();
+          w.move(area.x() + (area.width() - form.ClientWidth()) / 2,
+                 area.y() + (area.height() - form.ClientHeight()) / 2);
+        }
+        break;
+      default:
+        break;
+    }
   }
 
   void HideForm(TForm& form) override {
