@@ -130,8 +130,7 @@ class UrlLabelInQt : public ::testing::Test {
     ASSERT_NE(form, nullptr);
     for (const char* name : {"First", "Twin", "Other", "Narrow"})
       ASSERT_NE(Link(name), nullptr) << name;
-    // Painting sizes the links and sets their hints; the window paints twice.
-    vcl::qt::RenderFormToImage(*form);
+    // Painting sizes the links and sets their hints.
     vcl::qt::RenderFormToImage(*form);
   }
   TUrlLabel* Link(const char* name) const {

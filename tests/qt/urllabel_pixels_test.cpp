@@ -100,12 +100,7 @@ class UrlLabelPixels : public ::testing::Test {
     ASSERT_NE(form, nullptr);
     ASSERT_NE(link, nullptr);
   }
-  // The first paint sizes the link to its text, which asks the window for a
-  // second paint; render twice as the window would.
-  QImage Render() {
-    vcl::qt::RenderFormToImage(*form);
-    return vcl::qt::RenderFormToImage(*form);
-  }
+  QImage Render() { return vcl::qt::RenderFormToImage(*form); }
   QColor FormColour() const { return vcl::qt::ColorFor(vcl::clBtnFace); }
 
   TScopedUrlBase base;  // outlives the form, whose links detach from it
