@@ -118,11 +118,12 @@ int main(int argc, char** argv) {
         FindLink(*form, name).setVisited(a == "--visit");
         std::cout << "\n" << (a == "--visit" ? "Visited " : "Unvisited ") << name << "\n";
       } else if (a == "--caption") {
-        const std::string& spec = next();
-        const auto eq = spec.find('=');
+        const std::string& assignment = next();
+        const auto eq = assignment.find('=');
         if (eq == std::string::npos) throw vcl::Exception("--caption takes NAME=TEXT");
-        FindLink(*form, spec.substr(0, eq)).setCaption(spec.substr(eq + 1));
-        std::cout << "\nCaption of " << spec.substr(0, eq) << " set to " << Quoted(spec.substr(eq + 1))
+        FindLink(*form, assignment.substr(0, eq)).setCaption(assignment.substr(eq + 1));
+        std::cout << "\nCaption of " << assignment.substr(0, eq) << " set to "
+                  << Quoted(assignment.substr(eq + 1))
                   << "\n";
       } else if (a == "--reset") {
         urllabel::UrlBase->Reset();

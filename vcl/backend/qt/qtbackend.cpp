@@ -1,5 +1,8 @@
 #include "backend/qt/qtbackend.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -403,6 +406,16 @@ bool HasDisplay() {
 
 void TQtApplication::Init(int& argc, char** argv) {
   if (gBackend != nullptr) throw Exception("A Qt application is already set up");
+  // Without a session (CI, a console) Qt falls back to a private runtime
+  // folder and warns about it on every start; take that folder ourselves.
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+    struct stat st{};
+    if (mkdir(dir.c_str(), 0700) == 0 ||
+        (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & 077) == 0))
+      setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
+  }
   if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   FApp = std::make_unique<QApplication>(argc, argv);
