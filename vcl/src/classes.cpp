@@ -106,9 +106,10 @@ void TComponent::InsertComponent(TComponent* component) {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find(FComponents.begin(), FComponents.end(), component);
-  if (it == FComponents.end()) return;
-  FComponents.erase(it);
+  // From the back: components mostly go in the reverse order they came.
+  auto rit = std::find(FComponents.rbegin(), FComponents.rend(), component);
+  if (rit == FComponents.rend()) return;
+  FComponents.erase(std::next(rit).base());
   component->FOwner = nullptr;
   Notification(component, opRemove);
 }

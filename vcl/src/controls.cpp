@@ -44,7 +44,7 @@ void TControl::setParent(TWinControl* value) {
   if (FParent == value) return;
   if (value == this) throw Exception("A control cannot be its own parent");
   if (FParent != nullptr) {
-    Invalidate();  // the area it leaves
+    if (!FParent->IsDestroying()) Invalidate();  // the area it leaves
     TWinControl* old = FParent;
     FParent = nullptr;
     old->RemoveControl(this);
@@ -247,6 +247,7 @@ const TClassInfo& TWinControl::StaticClassInfo() {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+  SetComponentStateFlag(csDestroying, true);
   // Children that outlive their parent (owned elsewhere) lose it.
   while (!FControls.empty()) FControls.back()->setParent(nullptr);
 }
@@ -268,9 +269,11 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-  auto it = std::find(FControls.begin(), FControls.end(), control);
-  if (it == FControls.end()) return;
-  control->Invalidate();
+  // From the back: controls mostly go in the reverse order they came.
+  auto rit = std::find(FControls.rbegin(), FControls.rend(), control);
+  if (rit == FControls.rend()) return;
+  auto it = std::next(rit).base();
+  if (!IsDestroying()) control->Invalidate();
   FControls.erase(it);
   if (control->Parent() == this) control->setParent(nullptr);
 }
