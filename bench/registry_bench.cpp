@@ -66,7 +66,9 @@ class TScopedRegistry {
   TUrlBase* FSaved;
 };
 
-std::string Address(int i) { return "www.example.org/page" + std::to_string(i); }
+std::string Address(int i) {
+  return "www.example.org/page" + std::to_string(i);
+}
 
 // N links over M addresses, link i showing address i mod M; every 13th link
 // is stored visited, so loading also spreads visited states.
@@ -106,6 +108,44 @@ void BM_ReadForm(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// What the reader does for each link, without the form file and without an
+// owner (whose insert notification reaches every component it already owns):
+// construction, the stored caption and flag, the loaded notification. With
+// reFast and reLiteral the registry takes part; with no registry at all the
+// figure is the framework's own share.
+enum TLoadWith { lwFast, lwLiteral, lwNoRegistry };
+
+template <TLoadWith W>
+void BM_LoadLinks(benchmark::State& state) {
+  Setup();
+  const int n = static_cast<int>(state.range(0));
+  const int m = static_cast<int>(state.range(1));
+  std::vector<std::string> captions;
+  for (int i = 0; i < n; ++i) captions.push_back(Address(i % m));
+  std::vector<TUrlLabel*> links;
+  links.reserve(static_cast<std::size_t>(n));
+  for (auto _ : state) {
+    TScopedRegistry registry(W == lwLiteral ? reLiteral : reFast);
+    if (W == lwNoRegistry) UrlBase = nullptr;
+    for (int i = 0; i < n; ++i) {
+      auto* l = new TUrlLabel(nullptr);
+      l->BeginLoading();
+      l->setCaption(captions[static_cast<std::size_t>(i)]);
+      if (i % 13 == 0) l->setVisited(true);
+      l->Loaded();
+      links.push_back(l);
+    }
+    state.PauseTiming();
+    ReportBytes(state, registry);
+    while (!links.empty()) {
+      delete links.back();
+      links.pop_back();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 // The same read as a designer saves it: named links on a TForm. The
 // framework checks names and parents one by one, linearly.
 template <TRegistryEngine E>
@@ -134,7 +174,7 @@ struct TLinkSet {
     links.reserve(static_cast<std::size_t>(n));
     const int stride = k > 0 ? n / k : n;
     for (int i = 0; i < n; ++i) {
-      auto* l = new TUrlLabel(&owner);
+      auto* l = new TUrlLabel(nullptr);
       const bool target = k > 0 && i % stride == 0 && i / stride < k;
       l->setCaption(target ? std::string("target.example.org") : Address(i % m));
       if (target && first == nullptr) first = l;
@@ -144,7 +184,15 @@ struct TLinkSet {
     for (TUrlLabel* l : links) registry->AttacheControl(l);
     UrlBase = saved;
   }
-  vcl::TComponent owner{nullptr};
+  ~TLinkSet() {
+    while (!links.empty()) {
+      delete links.back();
+      links.pop_back();
+    }
+  }
+  TLinkSet(const TLinkSet&) = delete;
+  TLinkSet& operator=(const TLinkSet&) = delete;
+  // No owner: an owner tells every component it holds about each new one.
   std::vector<TUrlLabel*> links;
   TUrlLabel* first = nullptr;
 };
@@ -236,8 +284,8 @@ BENCHMARK_TEMPLATE(BM_ReadForm, reFast)
     ->Args({100, 10})
     ->Args({1000, 100})
     ->Args({10000, 1000})
-    ->Args({100000, 10000})
-    ->Unit(ms);
+    ->Unit(ms)
+    ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_ReadForm, reLiteral)
     ->ArgNames({"N", "M"})
     ->Args({100, 10})
@@ -245,9 +293,28 @@ BENCHMARK_TEMPLATE(BM_ReadForm, reLiteral)
     ->Unit(ms)
     ->Iterations(3);
 
-BENCHMARK_TEMPLATE(BM_ReadNamedForm, reFast)
+BENCHMARK_TEMPLATE(BM_LoadLinks, lwFast)
+    ->ArgNames({"N", "M"})
+    ->Args({100, 10})
+    ->Args({1000, 100})
+    ->Args({10000, 1000})
+    ->Args({100000, 10000})
+    ->Unit(ms);
+BENCHMARK_TEMPLATE(BM_LoadLinks, lwLiteral)
+    ->ArgNames({"N", "M"})
+    ->Args({100, 10})
+    ->Args({1000, 100})
+    ->Unit(ms)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(BM_LoadLinks, lwNoRegistry)
     ->ArgNames({"N", "M"})
     ->Args({10000, 1000})
+    ->Args({100000, 10000})
+    ->Unit(ms);
+
+BENCHMARK_TEMPLATE(BM_ReadNamedForm, reFast)
+    ->ArgNames({"N", "M"})
+    ->Args({1000, 100})
     ->Unit(ms)
     ->Iterations(3);
 
@@ -281,7 +348,12 @@ BENCHMARK_TEMPLATE(BM_Reset, reLiteral)
     ->Unit(ms)
     ->Iterations(1);
 
-BENCHMARK_TEMPLATE(BM_ReadVisitReset, reFast)->ArgNames({"N"})->Arg(100)->Arg(1000)->Arg(10000)->Unit(ms);
+BENCHMARK_TEMPLATE(BM_ReadVisitReset, reFast)
+    ->ArgNames({"N"})
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(ms);
 BENCHMARK_TEMPLATE(BM_ReadVisitReset, reLiteral)
     ->ArgNames({"N"})
     ->Arg(100)

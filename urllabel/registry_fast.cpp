@@ -285,9 +285,9 @@ void TFastEngine::Rebuild(TList& list) {
     // Someone changed the list while Reset ran: the addresses Reset has
     // already moved leave now, then the list is taken as it stands.
     const auto& items = list.Strings->Items();
-    std::vector<std::string> rest(items.begin() + static_cast<std::ptrdiff_t>(
-                                                      std::min(list.Front, items.size())),
-                                  items.end());
+    std::vector<std::string> rest(
+        items.begin() + static_cast<std::ptrdiff_t>(std::min(list.Front, items.size())),
+        items.end());
     list.Front = 0;
     list.Strings->Clear();
     for (std::string& s : rest) list.Strings->Add(std::move(s));
@@ -427,7 +427,8 @@ void TFastEngine::Leave(std::uint32_t node) {
   TKey* key = n.Key;
   if (--n.Variant->Count == 0) {
     auto& vs = key->Variants;
-    auto it = std::find_if(vs.begin(), vs.end(), [&](const auto& v) { return v.get() == n.Variant; });
+    auto it =
+        std::find_if(vs.begin(), vs.end(), [&](const auto& v) { return v.get() == n.Variant; });
     std::swap(*it, vs.back());
     vs.pop_back();
   }
@@ -447,9 +448,15 @@ void TFastEngine::Evaluate(std::uint32_t node) {
   bool dirty = false;
   if (!n.Variant->Text.empty()) {
     switch (n.Key->State()) {
-      case asVisited: dirty = !n.Control->Visited(); break;
-      case asOther: dirty = n.Control->Visited(); break;
-      case asUnlisted: dirty = true; break;
+      case asVisited:
+        dirty = !n.Control->Visited();
+        break;
+      case asOther:
+        dirty = n.Control->Visited();
+        break;
+      case asUnlisted:
+        dirty = true;
+        break;
     }
   }
   if (dirty == n.Dirty) return;

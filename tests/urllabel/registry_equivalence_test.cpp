@@ -21,6 +21,7 @@
 
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
+#include "vcl/shellapi.h"
 #include "vcl/textform.h"
 #include "vcl/typinfo.h"
 
@@ -98,10 +99,21 @@ void TEqSpyLabel::Invalidate() {
 
 // A small alphabet: letter-case variants, a character that folds to two
 // ("ß" and "SS"), a non-ASCII pair and the empty address.
-const Strings kAddresses = {"", "a", "A", "b", "B", "\xC3\xA4", "\xC3\x84", "stra\xC3\x9F" "e",
-                            "STRASSE", "c"};
+const Strings kAddresses = {"",
+                            "a",
+                            "A",
+                            "b",
+                            "B",
+                            "\xC3\xA4",
+                            "\xC3\x84",
+                            "stra\xC3\x9F"
+                            "e",
+                            "STRASSE",
+                            "c"};
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
 
 // What one world did during a step, for comparison.
 struct TOutcome {
@@ -156,13 +168,16 @@ class TStepMaker {
     if (roll < 74) return {"SetAll", [](TWorld& w) { w.Registry.SetAll(); }};
     if (roll < 88) return HostEdit(visitedCount, otherCount);
     if (roll < 91) return DirectCall(controls);
+    if (roll < 96) return Click(controls);
     return SetVisited(controls);
   }
 
  private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom); }
   bool Coin() { return Pick(2) == 1; }
-  const std::string& Address() { return kAddresses[static_cast<std::size_t>(Pick(int(kAddresses.size())))]; }
+  const std::string& Address() {
+    return kAddresses[static_cast<std::size_t>(Pick(int(kAddresses.size())))];
+  }
 
   static TEqSpyLabel* At(TWorld& w, int i) { return w.Controls[static_cast<std::size_t>(i)]; }
 
@@ -263,8 +278,7 @@ class TStepMaker {
     const std::string c = Address();
     const int kind = count == 0 ? 0 : Pick(10);
     const int pos = Pick(count + 1);
-    if (kind < 4)
-      return {name + ".Add " + Quote(c), [=](TWorld& w) { list(w)->Add(c); }};
+    if (kind < 4) return {name + ".Add " + Quote(c), [=](TWorld& w) { list(w)->Add(c); }};
     if (kind < 6)
       return {name + ".Insert " + std::to_string(pos) + " " + Quote(c),
               [=](TWorld& w) { list(w)->Insert(pos, c); }};
@@ -275,6 +289,28 @@ class TStepMaker {
       return {name + ".Set " + std::to_string(at) + " " + Quote(c),
               [=](TWorld& w) { list(w)->setStrings(at, c); }};
     return {name + ".Clear", [=](TWorld& w) { list(w)->Clear(); }};
+  }
+
+  // A click, or a host's own ExecuteMe, with the shell's answer drawn here:
+  // success (above 32) or failure.
+  TStep Click(int controls) {
+    const int i = Pick(controls);
+    const bool direct = Pick(4) == 0;
+    const int result = Coin() ? 42 : 2;
+    return {std::string(direct ? "ExecuteMe " : "Click ") + std::to_string(i) + " shell " +
+                std::to_string(result),
+            [i, direct, result](TWorld& w) {
+              vcl::TScopedShellExecute shell(
+                  [&w, result](std::intptr_t, const std::string&, const std::string& file,
+                               const std::string*, const std::string&, int) {
+                    w.Log.push_back("shell " + file);
+                    return result;
+                  });
+              if (direct)
+                w.Registry.ExecuteMe(At(w, i));
+              else
+                At(w, i)->Click();
+            }};
   }
 
   // The registry's notifications called by a host program directly.
@@ -376,7 +412,8 @@ class RegistryEquivalence : public ::testing::TestWithParam<unsigned> {
 
 // Ten seeds of 10,000 steps: 100,000 operations in every regular run.
 TEST_P(RegistryEquivalence, RandomStepsAgreeWithTheLiteralEngine) {
-  const unsigned seed = static_cast<unsigned>(EnvInt("URLLABEL_EQ_SEED", static_cast<int>(GetParam())));
+  const unsigned seed =
+      static_cast<unsigned>(EnvInt("URLLABEL_EQ_SEED", static_cast<int>(GetParam())));
   const int steps = EnvInt("URLLABEL_EQ_STEPS", 10000);
   const int ran = Compare(seed, steps);
   RecordProperty("seed", static_cast<int>(seed));
@@ -385,3 +422,65 @@ TEST_P(RegistryEquivalence, RandomStepsAgreeWithTheLiteralEngine) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RegistryEquivalence,
                          ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));
+
+// Every change a host can make to a list must move its version, or the
+// indexed registry would keep answering from an index of entries that are
+// gone.
+TEST(StringListVersion, EveryChangeMovesIt) {
+  const std::vector<std::pair<std::string, std::function<void(vcl::TStringList&)>>> changes = {
+      {"Add", [](vcl::TStringList& l) { l.Add("x"); }},
+      {"Insert", [](vcl::TStringList& l) { l.Insert(1, "x"); }},
+      {"Delete", [](vcl::TStringList& l) { l.Delete(0); }},
+      {"setStrings", [](vcl::TStringList& l) { l.setStrings(0, "x"); }},
+      {"Clear", [](vcl::TStringList& l) { l.Clear(); }},
+      {"Assign",
+       [](vcl::TStringList& l) {
+         vcl::TStringList other;
+         other.Add("y");
+         l.Assign(&other);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    vcl::TStringList list;
+    list.Add("a");
+    list.Add("b");
+    const auto before = list.Version();
+    change(list);
+    EXPECT_GT(list.Version(), before) << name;
+  }
+}
+
+// 20,000 controls on one address: the literal walks would nest 20,000 deep.
+// The indexed engine keeps its stack flat and still reaches the controls in
+// attach order, each setter call followed by its repaint.
+TEST(RegistryCascade, TwentyThousandControlsOnOneAddressInAttachOrder) {
+  InitializeModule();
+  testing_support::TScopedUrlBase base;
+  testing_support::CallLog log;
+  constexpr int count = 20000;
+  // Without an owner: an owner tells every component it holds about each new one.
+  std::vector<std::unique_ptr<testing_support::TSpyLabel>> owned;
+  std::vector<testing_support::TSpyLabel*> links;
+  for (int i = 0; i < count; ++i) {
+    owned.push_back(std::make_unique<testing_support::TSpyLabel>(nullptr, &log, std::to_string(i)));
+    links.push_back(owned.back().get());
+    testing_support::LoadAs(*links.back(), "one.example", false);
+  }
+  for (bool visit : {true, false}) {
+    log.Clear();
+    links[count / 2]->setVisited(visit);
+    ASSERT_EQ(log.entries.size(), 2u * count);
+    const std::string v = visit ? "1" : "0";
+    // The control set by the caller first, then every other one in order.
+    EXPECT_EQ(log.entries[0], std::to_string(count / 2) + ".setVisited(" + v + ")");
+    for (int i = 0, at = 2; i < count; ++i) {
+      if (i == count / 2) continue;
+      ASSERT_EQ(log.entries[static_cast<std::size_t>(at)],
+                std::to_string(i) + ".setVisited(" + v + ")");
+      at += 2;
+    }
+    for (auto* l : links) ASSERT_EQ(l->Visited(), visit);
+  }
+  EXPECT_EQ(testing_support::Entries(*base->OtherUrls()), Strings{"one.example"});
+  while (!owned.empty()) owned.pop_back();
+}
