@@ -352,9 +352,12 @@ TEST_F(Control, WrittenFormReadsBackWithEqualProperties) {
   auto* r = dynamic_cast<TUrlLabel*>(back->FindComponent("Pic"));
   ASSERT_NE(r, nullptr);
   for (const vcl::TPropInfo* p : TUrlLabel::StaticClassInfo().Properties()) {
-    if (p->IsOrdinal()) EXPECT_EQ(p->GetOrd(*r), p->GetOrd(*l)) << p->Name;
-    if (p->Kind == vcl::TTypeKind::tkString && p->Name != "Name")
+    if (p->IsOrdinal()) {
+      EXPECT_EQ(p->GetOrd(*r), p->GetOrd(*l)) << p->Name;
+    }
+    if (p->Kind == vcl::TTypeKind::tkString && p->Name != "Name") {
       EXPECT_EQ(p->GetStr(*r), p->GetStr(*l)) << p->Name;
+    }
   }
   EXPECT_EQ(r->Bitmap()->Width(), 3);
   EXPECT_EQ(r->Bitmap()->Pixel(0, 0), vcl::clYellow);

@@ -104,6 +104,16 @@ TEST(Component, NamesAreIdentifiersUniqueWithinOwnerIgnoringCase) {
   EXPECT_EQ(owner.FindComponent("LINK1"), a);
   EXPECT_EQ(owner.FindComponent("_OK2"), b);
   EXPECT_EQ(owner.FindComponent(""), nullptr);
+  // Renaming frees the old name; a component that leaves takes its name along.
+  a->setName("Link2");
+  EXPECT_EQ(owner.FindComponent("link1"), nullptr);
+  EXPECT_EQ(owner.FindComponent("link2"), a);
+  b->setName("Link1");
+  owner.RemoveComponent(a);
+  EXPECT_EQ(owner.FindComponent("Link2"), nullptr);
+  auto* c = new TComponent(&owner);
+  c->setName("Link2");
+  delete a;
 }
 
 TEST(Component, LoadedClearsLoadingAndDesigningReachesOwnedComponents) {

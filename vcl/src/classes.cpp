@@ -68,6 +68,7 @@ TComponent::~TComponent() {
   }
   // Owned components go last-inserted first; a destructor may free siblings,
   // so take them one at a time from the live list.
+  FNames.clear();
   while (!FComponents.empty()) {
     TComponent* child = FComponents.back();
     FComponents.pop_back();
@@ -90,9 +91,8 @@ TComponent* TComponent::Components(int index) const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (SameTextFolded(c->FName, name)) return c;
-  return nullptr;
+  auto it = FNames.find(FoldCase(name));
+  return it == FNames.end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -101,6 +101,7 @@ void TComponent::InsertComponent(TComponent* component) {
     throw Exception("A component named " + component->FName + " already exists");
   if (component->FOwner != nullptr) component->FOwner->RemoveComponent(component);
   FComponents.push_back(component);
+  if (!component->FName.empty()) FNames[FoldCase(component->FName)] = component;
   component->FOwner = this;
   Notification(component, opInsert);
 }
@@ -110,6 +111,10 @@ void TComponent::RemoveComponent(TComponent* component) {
   auto rit = std::find(FComponents.rbegin(), FComponents.rend(), component);
   if (rit == FComponents.rend()) return;
   FComponents.erase(std::next(rit).base());
+  if (!component->FName.empty()) {
+    auto named = FNames.find(FoldCase(component->FName));
+    if (named != FNames.end() && named->second == component) FNames.erase(named);
+  }
   component->FOwner = nullptr;
   Notification(component, opRemove);
 }
@@ -137,6 +142,10 @@ void TComponent::ValidateRename(const std::string& newName) const {
 void TComponent::setName(const std::string& value) {
   if (FName == value) return;
   ValidateRename(value);
+  if (FOwner != nullptr) {
+    if (!FName.empty()) FOwner->FNames.erase(FoldCase(FName));
+    if (!value.empty()) FOwner->FNames[FoldCase(value)] = this;
+  }
   FName = value;
 }
 
@@ -160,7 +169,6 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
     auto& mine = FFreeNotifies;
     mine.erase(std::remove(mine.begin(), mine.end(), component), mine.end());
   }
-  for (TComponent* c : FComponents) c->Notification(component, operation);
 }
 
 void TComponent::FreeNotification(TComponent* component) {

@@ -260,12 +260,13 @@ TControl* TWinControl::Controls(int index) const {
 
 void TWinControl::InsertControl(TControl* control) {
   if (control == nullptr) return;
-  if (std::find(FControls.begin(), FControls.end(), control) != FControls.end()) return;
   if (control->Parent() != this) {
     control->setParent(this);  // comes back here with the parent set
     return;
   }
+  if (control->FInParentList) return;
   FControls.push_back(control);
+  control->FInParentList = true;
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -275,6 +276,7 @@ void TWinControl::RemoveControl(TControl* control) {
   auto it = std::next(rit).base();
   if (!IsDestroying()) control->Invalidate();
   FControls.erase(it);
+  control->FInParentList = false;
   if (control->Parent() == this) control->setParent(nullptr);
 }
 

@@ -43,6 +43,18 @@ void TLabel::Paint() {
   canvas.DrawText(Caption(), r, DT_LEFT);
 }
 
+void TLabel::setFocusControl(TWinControl* value) {
+  if (FFocusControl == value) return;
+  if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = value;
+  if (value != nullptr) value->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
+}
+
 void TLabel::setAutoSize(bool value) {
   if (FAutoSize == value) return;
   FAutoSize = value;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -158,7 +159,10 @@ class TComponent : public TPersistent {
   void BeginLoading() { FComponentState.Include(csLoading).Include(csReading); }
   virtual void Loaded();
 
-  // Told when a component this one refers to goes away (see FreeNotification).
+  // Told when a component is inserted into or removed from this one's owned
+  // components, and when a component this one asked about with
+  // FreeNotification goes away. (Owned components are not told of each
+  // other: a reference to a component is kept safe with FreeNotification.)
   virtual void Notification(TComponent* component, TOperation operation);
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
@@ -195,6 +199,9 @@ class TComponent : public TPersistent {
   std::intptr_t FTag = 0;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
+  // Owned components by case-folded name, so names are checked and found in
+  // constant time however many components a form holds.
+  std::unordered_map<std::string, TComponent*> FNames;
   std::vector<TComponent*> FFreeNotifies;
   std::vector<TMethodEntry> FMethods;
   mutable std::shared_ptr<const char> FAlive;  // made on first request

@@ -189,7 +189,9 @@ class TControl : public TComponent {
   bool FMouseDownLeft = false;
 
  private:
+  friend class TWinControl;
   TWinControl* FParent = nullptr;
+  bool FInParentList = false;
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;

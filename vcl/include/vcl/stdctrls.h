@@ -20,7 +20,8 @@ class TLabel : public TGraphicControl {
   bool Transparent() const { return FTransparent; }
   void setTransparent(bool value);
   TWinControl* FocusControl() const { return FFocusControl; }
-  void setFocusControl(TWinControl* value) { FFocusControl = value; }
+  void setFocusControl(TWinControl* value);
+  void Notification(TComponent* component, TOperation operation) override;
 
  protected:
   void Paint() override;
