@@ -39,7 +39,8 @@ class TSpyLabel : public urllabel::TUrlLabel {
 // Gives the test its own registry and puts the previous one back afterwards.
 class TScopedUrlBase {
  public:
-  TScopedUrlBase() : FPrevious(urllabel::UrlBase) {
+  explicit TScopedUrlBase(urllabel::TRegistryEngine engine = urllabel::reFast)
+      : FOwn(std::make_unique<urllabel::TUrlBase>(engine)), FPrevious(urllabel::UrlBase) {
     urllabel::InitializeModule();
     FPrevious = urllabel::UrlBase;
     urllabel::UrlBase = FOwn.get();
@@ -51,7 +52,7 @@ class TScopedUrlBase {
   urllabel::TUrlBase* operator->() const { return FOwn.get(); }
 
  private:
-  std::unique_ptr<urllabel::TUrlBase> FOwn = std::make_unique<urllabel::TUrlBase>();
+  std::unique_ptr<urllabel::TUrlBase> FOwn;
   urllabel::TUrlBase* FPrevious;
 };
 

@@ -24,7 +24,9 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class Registry : public ::testing::Test {
+// Every case runs on both engines: the indexed one and the reference that
+// rescans everything.
+class Registry : public ::testing::TestWithParam<TRegistryEngine> {
  protected:
   TSpyLabel* Make(const std::string& tag) { return new TSpyLabel(&owner, &log, tag); }
   TSpyLabel* Loaded(const std::string& tag, const std::string& caption, bool visited) {
@@ -35,16 +37,16 @@ class Registry : public ::testing::Test {
   Strings Visited() const { return Entries(*base->VisitedUrlList()); }
   Strings Others() const { return Entries(*base->OtherUrls()); }
 
-  TScopedUrlBase base;
+  TScopedUrlBase base{GetParam()};
   CallLog log;
   vcl::TComponent owner{nullptr};
 };
 
 }  // namespace
 
-TEST_F(Registry, TwinsEndUpVisitedWhicheverLoadsFirst) {
+TEST_P(Registry, TwinsEndUpVisitedWhicheverLoadsFirst) {
   for (bool visitedFirst : {true, false}) {
-    TScopedUrlBase own;
+    TScopedUrlBase own(GetParam());
     vcl::TComponent form(nullptr);
     auto* a = new TSpyLabel(&form, nullptr, "a");
     auto* b = new TSpyLabel(&form, nullptr, "b");
@@ -57,7 +59,7 @@ TEST_F(Registry, TwinsEndUpVisitedWhicheverLoadsFirst) {
   }
 }
 
-TEST_F(Registry, VisitingOneMarksEveryTwinLetterCaseAsideAndRepaintsInWalkOrder) {
+TEST_P(Registry, VisitingOneMarksEveryTwinLetterCaseAsideAndRepaintsInWalkOrder) {
   auto* a = Loaded("a", "Site", false);
   auto* b = Loaded("b", "other", false);
   auto* c = Loaded("c", "SITE", false);
@@ -77,7 +79,7 @@ TEST_F(Registry, VisitingOneMarksEveryTwinLetterCaseAsideAndRepaintsInWalkOrder)
   EXPECT_EQ(Others(), Strings{"other"});
 }
 
-TEST_F(Registry, UnvisitingMovesTheAddressToTheEndOfOtherUrls) {
+TEST_P(Registry, UnvisitingMovesTheAddressToTheEndOfOtherUrls) {
   auto* a = Loaded("a", "one", true);
   auto* b = Loaded("b", "one", false);
   Loaded("c", "two", false);
@@ -88,7 +90,7 @@ TEST_F(Registry, UnvisitingMovesTheAddressToTheEndOfOtherUrls) {
   EXPECT_EQ(Others(), (Strings{"two", "one"}));
 }
 
-TEST_F(Registry, CaptionChangeListsTheOldAddressAfterTheNewOne) {
+TEST_P(Registry, CaptionChangeListsTheOldAddressAfterTheNewOne) {
   auto* a = Loaded("a", "A", false);
   EXPECT_EQ(Others(), Strings{"A"});
   a->setCaption("B");
@@ -99,7 +101,7 @@ TEST_F(Registry, CaptionChangeListsTheOldAddressAfterTheNewOne) {
   EXPECT_EQ(Visited(), (Strings{"C", "B"}));
 }
 
-TEST_F(Registry, CaptionChangeCarriesTheControlsStateToTheNewAddress) {
+TEST_P(Registry, CaptionChangeCarriesTheControlsStateToTheNewAddress) {
   auto* visited = Loaded("v", "seen", true);
   auto* twin = Loaded("t", "fresh", false);
   visited->setCaption("fresh");  // a visited control makes "fresh" visited for everyone
@@ -110,7 +112,7 @@ TEST_F(Registry, CaptionChangeCarriesTheControlsStateToTheNewAddress) {
   EXPECT_FALSE(twin->Visited());
 }
 
-TEST_F(Registry, LoadedReappliesTheCaptionWhichMovesAnUnshownAddressToTheEnd) {
+TEST_P(Registry, LoadedReappliesTheCaptionWhichMovesAnUnshownAddressToTheEnd) {
   base->OtherUrls()->Add("first");  // listed by the host, shown by no control
   base->OtherUrls()->Add("second");
   Loaded("a", "first", false);
@@ -122,7 +124,7 @@ TEST_F(Registry, LoadedReappliesTheCaptionWhichMovesAnUnshownAddressToTheEnd) {
   EXPECT_EQ(Others(), (Strings{"second", "first", "", "third"}));  // its old, empty caption too
 }
 
-TEST_F(Registry, DetachDropsAnAddressOnlyWhenNoControlShowsItExactly) {
+TEST_P(Registry, DetachDropsAnAddressOnlyWhenNoControlShowsItExactly) {
   auto* upper = Loaded("u", "Abc", false);
   auto* lower = Loaded("l", "abc", false);  // re-applying drops the case-blind "Abc"
   auto* same = Loaded("s", "Abc", false);
@@ -138,7 +140,7 @@ TEST_F(Registry, DetachDropsAnAddressOnlyWhenNoControlShowsItExactly) {
   EXPECT_TRUE(Others().empty());
 }
 
-TEST_F(Registry, DetachPrefersOtherUrlsThenVisitedUrlList) {
+TEST_P(Registry, DetachPrefersOtherUrlsThenVisitedUrlList) {
   auto* a = Loaded("a", "x", true);
   base->OtherUrls()->Add("X");  // a host edit: the address now stands in both lists
   delete a;
@@ -146,7 +148,7 @@ TEST_F(Registry, DetachPrefersOtherUrlsThenVisitedUrlList) {
   EXPECT_EQ(Visited(), Strings{"x"});
 }
 
-TEST_F(Registry, DetachingAnUnknownControlRaisesAndChangesNothing) {
+TEST_P(Registry, DetachingAnUnknownControlRaisesAndChangesNothing) {
   Loaded("a", "x", false);
   TUrlLabel stranger(nullptr);
   try {
@@ -159,7 +161,7 @@ TEST_F(Registry, DetachingAnUnknownControlRaisesAndChangesNothing) {
   EXPECT_EQ(Others(), Strings{"x"});
 }
 
-TEST_F(Registry, EmptyCaptionIsRecordedButWalksPassOverIt) {
+TEST_P(Registry, EmptyCaptionIsRecordedButWalksPassOverIt) {
   auto* e = Loaded("e", "", false);
   EXPECT_EQ(Others(), Strings{""});
   log.Clear();
@@ -172,7 +174,7 @@ TEST_F(Registry, EmptyCaptionIsRecordedButWalksPassOverIt) {
   EXPECT_EQ(Others(), (Strings{"", "x"}));
 }
 
-TEST_F(Registry, ResetMovesEveryVisitedAddressInOrderAndClearsTheControls) {
+TEST_P(Registry, ResetMovesEveryVisitedAddressInOrderAndClearsTheControls) {
   auto* a = Loaded("a", "1", true);
   auto* b = Loaded("b", "2", true);
   auto* c = Loaded("c", "3", true);
@@ -186,7 +188,7 @@ TEST_F(Registry, ResetMovesEveryVisitedAddressInOrderAndClearsTheControls) {
                                   "b.Invalidate", "c.setVisited(0)", "c.Invalidate"}));
 }
 
-TEST_F(Registry, DesigningControlsNeverTouchTheRegistry) {
+TEST_P(Registry, DesigningControlsNeverTouchTheRegistry) {
   auto* d = Make("d");
   d->SetDesigning(true);
   LoadAs(*d, "x", true);
@@ -203,7 +205,7 @@ TEST_F(Registry, DesigningControlsNeverTouchTheRegistry) {
   EXPECT_TRUE(Others().empty() && Visited().empty());
 }
 
-TEST_F(Registry, NotAttachedControlsChangeWinsOverTheListedState) {
+TEST_P(Registry, NotAttachedControlsChangeWinsOverTheListedState) {
   auto* a = Loaded("a", "x", true);
   // Streamed in, but its loaded notification never came: not attached.
   auto* c = Make("c");
@@ -227,7 +229,7 @@ TEST_F(Registry, NotAttachedControlsChangeWinsOverTheListedState) {
   EXPECT_EQ(Others(), Strings{"x"});
 }
 
-TEST_F(Registry, SaveToFileWritesEitherListWithCrLf) {
+TEST_P(Registry, SaveToFileWritesEitherListWithCrLf) {
   Loaded("a", "v1", true);
   Loaded("b", "o1", false);
   Loaded("c", "o2", false);
@@ -249,7 +251,7 @@ TEST_F(Registry, SaveToFileWritesEitherListWithCrLf) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
+TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   Loaded("a", "new", false);
   const auto dir = std::filesystem::temp_directory_path() / ("urlfail" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -304,7 +306,7 @@ TEST_F(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(Registry, DestroyedControlsNeverStayReachable) {
+TEST_P(Registry, DestroyedControlsNeverStayReachable) {
   auto* a = Loaded("a", "x", false);
   ASSERT_TRUE(base->IsAttached(a));
   a->SetDesigning(true);  // attached, then flagged: the detach rules skip it
@@ -318,7 +320,7 @@ TEST_F(Registry, DestroyedControlsNeverStayReachable) {
   EXPECT_NO_THROW(delete fresh);
 }
 
-TEST_F(Registry, AppsSwapAndRestore) {
+TEST_P(Registry, AppsSwapAndRestore) {
   EXPECT_EQ(base->GetApp(ltHttp), "");
   EXPECT_EQ(base->SetApp(ltHttp, "/usr/bin/browser"), "");
   const std::string prev = base->SetApp(ltHttp, "/usr/bin/other");
@@ -327,3 +329,8 @@ TEST_F(Registry, AppsSwapAndRestore) {
   EXPECT_EQ(base->GetApp(ltHttp), "/usr/bin/browser");
   EXPECT_EQ(base->GetApp(ltFtp), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Registry, ::testing::Values(reFast, reLiteral),
+                         [](const auto& info) {
+                           return std::string(info.param == reFast ? "Fast" : "Literal");
+                         });
