@@ -278,7 +278,8 @@ void TUrlLabel::Paint() {
 
     vcl::TRect rect = ClientRect();
     const int lineHeight = canvas.TextHeight("xY") + 4;
-    neededWidth = FAlias.empty() ? canvas.TextWidth(Caption() + prefix) + 10
+    const std::string& caption = Caption();
+    neededWidth = FAlias.empty() ? canvas.TextWidth(caption + prefix) + 10
                                  : canvas.TextWidth(FAlias) + 8;
     if (FAutoSize) {
       const vcl::TAlign align = Align();
@@ -300,15 +301,17 @@ void TUrlLabel::Paint() {
     } else {
       canvas.DrawText(prefix, rect, vcl::DT_VCENTER);
       rect.Left += canvas.TextWidth(prefix) + 2;
-      std::string caption = Caption();
       canvas.DrawText(caption, rect, vcl::DT_END_ELLIPSIS | vcl::DT_VCENTER);
     }
   }
   if (IsDesigning()) return;
-  if (neededWidth <= Width() && !FUserHint.empty())
-    setHint(FUserHint);
-  else
+  if (neededWidth <= Width() && !FUserHint.empty()) {
+    if (Hint() != FUserHint) setHint(FUserHint);
+  } else if (Hint().size() != prefix.size() + Caption().size() ||
+             Hint().compare(0, prefix.size(), prefix) != 0 ||
+             Hint().compare(prefix.size(), std::string::npos, Caption()) != 0) {
     setHint(prefix + Caption());
+  }
 }
 
 }  // namespace urllabel

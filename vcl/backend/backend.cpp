@@ -51,16 +51,17 @@ void PaintPanelFace(TPanel& panel, TCanvas& canvas) {
 }
 
 void PaintChildren(TWinControl& window, TCanvas& canvas) {
-  // A handler run by a paint may free controls; take the list first and check
-  // each one is still a child before painting it.
-  std::vector<TControl*> children;
+  // A handler run by a paint may free or move controls; take the list first
+  // and check that each one still lives and is still a child before painting it.
+  std::vector<std::pair<TControl*, std::weak_ptr<const void>>> children;
   children.reserve(static_cast<std::size_t>(window.ControlCount()));
-  for (int i = 0; i < window.ControlCount(); ++i) children.push_back(window.Controls(i));
-  for (TControl* c : children) {
-    bool stillChild = false;
-    for (int i = 0; i < window.ControlCount() && !stillChild; ++i)
-      stillChild = window.Controls(i) == c;
-    if (!stillChild || !c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    TControl* c = window.Controls(i);
+    children.emplace_back(c, c->AliveToken());
+  }
+  for (const auto& [c, alive] : children) {
+    if (alive.expired() || c->Parent() != &window) continue;
+    if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
     TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());
     if (auto* graphic = dynamic_cast<TGraphicControl*>(c)) {
       // Each control starts from a fresh canvas state.

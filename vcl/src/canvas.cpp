@@ -13,8 +13,10 @@ int TCanvas::TextWidth(const std::string& text) const {
   return CurrentBackend().TextExtent(*FFont, text).Width;
 }
 
-int TCanvas::TextHeight(const std::string& text) const {
-  return CurrentBackend().TextExtent(*FFont, text).Height;
+// The height of a line does not depend on its text, and measuring an empty
+// text costs a backend nothing.
+int TCanvas::TextHeight(const std::string& /*text*/) const {
+  return CurrentBackend().TextExtent(*FFont, {}).Height;
 }
 
 void TCanvas::FillRect(const TRect& rect) {

@@ -3,6 +3,7 @@
 // through the backend; a device only draws runs of text in one font.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,46 +29,67 @@ std::size_t CharLength(std::string_view s, std::size_t at) {
 }
 
 // A line as it is shown: prefix ampersands taken out, and the byte offsets of
-// the characters they underline.
-struct TLine {
-  std::string text;
+// the characters they underline. A line that needs no change is shown from the
+// caller's text without a copy.
+class TLine {
+ public:
+  TLine(std::string_view line, bool prefixes) : FView(line) {
+    if (!prefixes || line.find('&') == std::string_view::npos) return;
+    FOwned.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '&') {
+        FOwned += line[i];
+        continue;
+      }
+      if (i + 1 < line.size() && line[i + 1] == '&') {
+        FOwned += '&';
+        ++i;
+      } else if (i + 1 < line.size()) {
+        underlined.push_back(FOwned.size());
+      }
+      // A lone '&' at the end of the line shows nothing.
+    }
+    FView = FOwned;
+  }
+  TLine(const TLine&) = delete;
+  TLine& operator=(const TLine&) = delete;
+
+  std::string_view Text() const { return FView; }
+  // Keeps the first `keep` bytes and appends `tail`.
+  void Cut(std::size_t keep, std::string_view tail) {
+    std::string cut(FView.substr(0, keep));
+    cut += tail;
+    FOwned = std::move(cut);
+    FView = FOwned;
+    std::erase_if(underlined, [keep](std::size_t at) { return at >= keep; });
+  }
+
   std::vector<std::size_t> underlined;
+
+ private:
+  std::string_view FView;
+  std::string FOwned;
 };
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Calls `fn` with each line of `text` (the whole text in single-line mode);
+// returns the number of lines.
+template <typename Fn>
+int ForEachLine(std::string_view text, bool singleLine, Fn&& fn) {
+  if (singleLine) {
+    fn(text);
+    return 1;
+  }
+  int count = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
+    fn(text.substr(start, i - start));
+    ++count;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
-TLine ShownLine(std::string_view line, bool prefixes) {
-  TLine out;
-  if (!prefixes) {
-    out.text = std::string(line);
-    return out;
-  }
-  out.text.reserve(line.size());
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '&') {
-      out.text += line[i];
-      continue;
-    }
-    if (i + 1 < line.size() && line[i + 1] == '&') {
-      out.text += '&';
-      ++i;
-    } else if (i + 1 < line.size()) {
-      out.underlined.push_back(out.text.size());
-    }
-    // A lone '&' at the end of the line shows nothing.
-  }
-  return out;
+  fn(text.substr(start));
+  return count + 1;
 }
 
 int Width(TBackend& backend, const TFont& font, std::string_view s) {
@@ -75,26 +97,32 @@ int Width(TBackend& backend, const TFont& font, std::string_view s) {
 }
 
 // Cuts the line at a character boundary so that it and "..." fit `maxWidth`.
-void EndEllipsis(TLine& line, TBackend& backend, const TFont& font, int maxWidth) {
-  if (Width(backend, font, line.text) <= maxWidth) return;
+// Returns the width of the line as it is then shown.
+int EndEllipsis(TLine& line, TBackend& backend, const TFont& font, int maxWidth) {
+  const std::string_view text = line.Text();
+  const int whole = Width(backend, font, text);
+  if (whole <= maxWidth) return whole;
   std::vector<std::size_t> cuts{0};  // candidate lengths, ascending
-  for (std::size_t i = 1; i < line.text.size(); ++i)
-    if (!IsContinuationByte(line.text[i])) cuts.push_back(i);
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (!IsContinuationByte(text[i])) cuts.push_back(i);
   // Wider prefixes never measure narrower, so search for the longest that fits.
   std::size_t lo = 0, hi = cuts.size();  // cuts[lo] fits (or is 0); cuts[hi] does not
+  int loWidth = -1;                      // measured width of cuts[lo], if it was measured
+  std::string candidate;
   while (hi - lo > 1) {
     const std::size_t mid = (lo + hi) / 2;
-    std::string candidate = line.text.substr(0, cuts[mid]);
+    candidate.assign(text.substr(0, cuts[mid]));
     candidate += kEllipsis;
-    if (Width(backend, font, candidate) <= maxWidth)
+    const int w = Width(backend, font, candidate);
+    if (w <= maxWidth) {
       lo = mid;
-    else
+      loWidth = w;
+    } else {
       hi = mid;
+    }
   }
-  const std::size_t keep = cuts[lo];
-  line.text.resize(keep);
-  line.text += kEllipsis;
-  std::erase_if(line.underlined, [keep](std::size_t at) { return at >= keep; });
+  line.Cut(cuts[lo], kEllipsis);
+  return loWidth >= 0 ? loWidth : Width(backend, font, line.Text());
 }
 
 }  // namespace
@@ -104,22 +132,16 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
   TBackend& backend = CurrentBackend();
   const bool singleLine = (flags & DT_SINGLELINE) != 0;
   const bool prefixes = (flags & DT_NOPREFIX) == 0;
-
-  std::vector<TLine> lines;
-  if (singleLine) {
-    lines.push_back(ShownLine(text, prefixes));
-  } else {
-    for (std::string_view l : SplitLines(text)) lines.push_back(ShownLine(l, prefixes));
-  }
   const int lineHeight = backend.TextExtent(*FFont, "").Height;
-  const int textHeight = lineHeight * static_cast<int>(lines.size());
 
   if ((flags & DT_CALCRECT) != 0) {
     int widest = 0;
-    for (const TLine& l : lines) widest = std::max(widest, Width(backend, *FFont, l.text));
+    const int lines = ForEachLine(text, singleLine, [&](std::string_view l) {
+      widest = std::max(widest, Width(backend, *FFont, TLine(l, prefixes).Text()));
+    });
     rect.Right = rect.Left + widest;
-    rect.Bottom = rect.Top + textHeight;
-    return textHeight;
+    rect.Bottom = rect.Top + lineHeight * lines;
+    return lineHeight * lines;
   }
 
   int y = rect.Top;
@@ -136,36 +158,47 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
   }
   std::optional<TColor> background;
   if (FBrush->Style() == bsSolid) background = FBrush->Color();
-  TFont underlinedFont;
-  underlinedFont.Assign(FFont.get());
-  underlinedFont.setStyle(FFont->Style() + TFontStyles{fsUnderline});
+  // Built only for a line that underlines a character: copying a font is not free.
+  std::optional<TFont> underlinedFont;
+  const bool ellipsis = (flags & DT_END_ELLIPSIS) != 0;
+  const bool aligned = (flags & (DT_CENTER | DT_RIGHT)) != 0;
 
-  for (TLine& line : lines) {
-    if ((flags & DT_END_ELLIPSIS) != 0) EndEllipsis(line, backend, *FFont, rect.Width());
+  const int lines = ForEachLine(text, singleLine, [&](std::string_view shown) {
+    TLine line(shown, prefixes);
+    int lineWidth = -1;
+    if (ellipsis) lineWidth = EndEllipsis(line, backend, *FFont, rect.Width());
+    const std::string_view lineText = line.Text();
     int x = rect.Left;
-    if ((flags & (DT_CENTER | DT_RIGHT)) != 0) {
-      const int free = rect.Width() - Width(backend, *FFont, line.text);
+    if (aligned) {
+      if (lineWidth < 0) lineWidth = Width(backend, *FFont, lineText);
+      const int free = rect.Width() - lineWidth;
       x += (flags & DT_CENTER) != 0 ? free / 2 : free;
     }
-    // Runs alternate between plain text and single underlined characters.
+    if (!line.underlined.empty() && !underlinedFont) {
+      underlinedFont.emplace();
+      underlinedFont->Assign(FFont.get());
+      underlinedFont->setStyle(FFont->Style() + TFontStyles{fsUnderline});
+    }
+    // Runs alternate between plain text and single underlined characters;
+    // only a run that another one follows needs its width.
     std::size_t at = 0;
     auto drawRun = [&](std::size_t from, std::size_t to, const TFont& font) {
       if (to <= from) return;
-      const std::string_view run = std::string_view(line.text).substr(from, to - from);
+      const std::string_view run = lineText.substr(from, to - from);
       FDevice.DrawTextRun({x, y}, run, font, background);
-      x += Width(backend, font, run);
+      if (to < lineText.size()) x += Width(backend, font, run);
     };
     for (std::size_t u : line.underlined) {
       drawRun(at, u, *FFont);
-      const std::size_t end = u + CharLength(line.text, u);
-      drawRun(u, end, underlinedFont);
+      const std::size_t end = u + CharLength(lineText, u);
+      drawRun(u, end, *underlinedFont);
       at = end;
     }
-    drawRun(at, line.text.size(), *FFont);
+    drawRun(at, lineText.size(), *FFont);
     y += lineHeight;
-  }
+  });
   if (clip) FDevice.Restore();
-  return firstY - rect.Top + textHeight;
+  return firstY - rect.Top + lineHeight * lines;
 }
 
 }  // namespace vcl

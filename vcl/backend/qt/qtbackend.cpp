@@ -199,9 +199,7 @@ class TQtBackend : public TBackend {
   }
 
   TSize TextExtent(const TFont& font, std::string_view text) override {
-    const TResolvedFont& f = ResolveFont(font);
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return {f.Metrics.horizontalAdvance(s), f.Metrics.height()};
+    return {TextWidth(font, text), ResolveFont(font).Metrics.height()};
   }
 
   void InvalidateRect(TWinControl& window, const TRect& rect) override {

@@ -1,31 +1,263 @@
 #include "backend/qt/qtdevice.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "backend/qt/qtbackend.h"
 #include "backend/qt/qtfonts.h"
 
 namespace vcl::qt {
 
+namespace {
+
+// A text in one font, filled in on first use: laying text out costs far more
+// than drawing glyphs that are already laid out.
+struct TShapedText {
+  int Width = -1;
+  bool Shaped = false;
+  QList<QGlyphRun> Glyphs;  // without their underline and strike-out
+  // Of the laid-out line; a fallback font for some characters may raise it
+  // above the font's own ascent.
+  qreal Ascent = 0;
+  qreal Advance = 0;
+  // Underline and strike-out: their centres below the baseline, and thickness.
+  qreal UnderlineY = 0;
+  qreal StrikeOutY = 0;
+  qreal LineWidth = 0;
+};
+
+struct TTextKeyView {
+  std::string_view Name;
+  int Height;
+  unsigned Style;
+  std::string_view Text;
+  bool operator==(const TTextKeyView&) const = default;
+};
+
+struct TTextKey {
+  std::string Name;
+  int Height;
+  unsigned Style;
+  std::string Text;
+  operator TTextKeyView() const { return {Name, Height, Style, Text}; }
+};
+
+struct TTextKeyHash {
+  using is_transparent = void;
+  // The family name is left to the comparison: a program uses few families.
+  std::size_t operator()(const TTextKeyView& k) const {
+    return std::hash<std::string_view>{}(k.Text) ^
+           (static_cast<std::size_t>(k.Height) * 0x9e3779b97f4a7c15ULL + k.Style);
+  }
+  std::size_t operator()(const TTextKey& k) const { return (*this)(TTextKeyView(k)); }
+};
+
+struct TTextKeyEqual {
+  using is_transparent = void;
+  bool operator()(const TTextKeyView& a, const TTextKeyView& b) const { return a == b; }
+};
+
+// Two generations of at most kGeneration texts each: a full current one
+// becomes the older one and the older one is dropped, and a text found in the
+// older one moves back to the current one. Texts in use stay; the cache never
+// holds more than twice kGeneration.
+class TTextCache {
+ public:
+  static constexpr std::size_t kGeneration = 4096;
+
+  static TTextCache& Instance() {
+    // Never destroyed at exit: glyphs must go before the application's fonts
+    // do, which the post routine takes care of.
+    static auto* cache = new TTextCache;
+    return *cache;
+  }
+
+  TShapedText& Find(const TFont& font, std::string_view text) {
+    const TTextKeyView key{font.Name(), font.Height(), static_cast<unsigned>(font.Style().ToBits()),
+                           text};
+    // A text is often measured and then drawn, or drawn and then measured.
+    if (FLast != nullptr && TTextKeyView(FLast->first) == key) return FLast->second;
+    if (auto it = FCurrent.find(key); it != FCurrent.end()) return Remember(*it);
+    if (!FCleanupRegistered && QCoreApplication::instance() != nullptr) {
+      qAddPostRoutine(&TTextCache::ApplicationGone);
+      FCleanupRegistered = true;
+    }
+    if (FCurrent.size() >= kGeneration) {
+      FOlder = std::move(FCurrent);
+      FCurrent.clear();
+    }
+    if (auto it = FOlder.find(key); it != FOlder.end())
+      return Remember(*FCurrent.insert(FOlder.extract(it)).position);
+    return Remember(
+        *FCurrent
+             .try_emplace(TTextKey{std::string(key.Name), key.Height, key.Style, std::string(text)})
+             .first);
+  }
+
+ private:
+  using TEntry = std::pair<const TTextKey, TShapedText>;
+
+  // Entries keep their place in memory until their generation is dropped,
+  // which happens only after FLast has been replaced by a newer entry.
+  TShapedText& Remember(TEntry& entry) {
+    FLast = &entry;
+    return entry.second;
+  }
+
+  static void ApplicationGone() {
+    TTextCache& cache = Instance();
+    cache.FLast = nullptr;
+    cache.FCurrent.clear();
+    cache.FOlder.clear();
+    cache.FCleanupRegistered = false;
+  }
+
+  using TMap = std::unordered_map<TTextKey, TShapedText, TTextKeyHash, TTextKeyEqual>;
+  TMap FCurrent;
+  TMap FOlder;
+  TEntry* FLast = nullptr;
+  bool FCleanupRegistered = false;
+};
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void Shape(TShapedText& shaped, const QFont& font, std::string_view text) {
+  QTextLayout layout(ToQString(text), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  shaped.Glyphs = layout.glyphRuns();
+  // Qt 6.4 draws the lines of a glyph run offset by the painter's translation
+  // a second time; DrawTextRun draws them itself, where drawText would.
+  for (QGlyphRun& run : shaped.Glyphs) {
+    run.setUnderline(false);
+    run.setStrikeOut(false);
+    run.setOverline(false);
+  }
+  shaped.Ascent = line.ascent();
+  shaped.Advance = line.horizontalAdvance();
+  const QFontMetricsF metrics(font);
+  // The underline sits below the text, though never below the descent.
+  const qreal underline = metrics.underlinePos();
+  shaped.UnderlineY = std::ceil(underline) + 0.5;
+  if (underline <= metrics.descent())
+    shaped.UnderlineY = std::min(shaped.UnderlineY, metrics.descent() - 0.5);
+  shaped.StrikeOutY = -metrics.ascent() / 3;
+  shaped.LineWidth = metrics.lineWidth();
+  shaped.Shaped = true;
+}
+
+}  // namespace
+
+int TextWidth(const TFont& font, std::string_view text) {
+  if (text.empty()) return 0;
+  TShapedText& shaped = TTextCache::Instance().Find(font, text);
+  if (shaped.Width < 0) shaped.Width = ResolveFont(font).Metrics.horizontalAdvance(ToQString(text));
+  return shaped.Width;
+}
+
+TQtCanvasDevice::TQtCanvasDevice(QPainter& painter) : FPainter(painter), FOwnerPen(painter.pen()) {
+  if (painter.hasClipping()) FOwnerClip = painter.clipRegion();
+}
+
+TQtCanvasDevice::~TQtCanvasDevice() {
+  FState = {};
+  ApplyClip();
+  FPainter.setPen(FOwnerPen);
+}
+
+void TQtCanvasDevice::Restore() {
+  if (FStack.empty()) return;
+  FState = FStack.back();
+  FStack.pop_back();
+}
+
+void TQtCanvasDevice::IntersectClip(const TRect& rect) {
+  const QRect r = QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).translated(FState.Origin);
+  FState.Clip = FState.Clip ? *FState.Clip & r : r;
+}
+
+bool TQtCanvasDevice::ApplyClip() {
+  if (FState.Clip && FState.Clip->isEmpty()) return false;
+  if (FState.Clip == FApplied) return true;
+  FApplied = FState.Clip;
+  if (!FApplied) {
+    if (FOwnerClip)
+      FPainter.setClipRegion(*FOwnerClip);
+    else
+      FPainter.setClipping(false);
+  } else if (!FOwnerClip) {
+    FPainter.setClipRect(*FApplied);
+  } else if (FOwnerClip->rectCount() == 1) {
+    FPainter.setClipRect(FOwnerClip->boundingRect() & *FApplied);
+  } else {
+    FPainter.setClipRegion(FOwnerClip->intersected(*FApplied));
+  }
+  return true;
+}
+
+void TQtCanvasDevice::SetPenColor(TColor color) {
+  if (FPenColor == color) return;
+  FPenColor = color;
+  FPainter.setPen(ColorFor(color));
+}
+
 void TQtCanvasDevice::FillRect(const TRect& rect, TColor color) {
-  FPainter.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ColorFor(color));
+  if (!ApplyClip()) return;
+  FPainter.fillRect(
+      QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).translated(FState.Origin),
+      ColorFor(color));
 }
 
 void TQtCanvasDevice::DrawTextRun(TPoint at, std::string_view text, const TFont& font,
                                   std::optional<TColor> background) {
+  if (text.empty() || !ApplyClip()) return;
   const TResolvedFont& resolved = ResolveFont(font);
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QPoint cell = QPoint(at.X, at.Y) + FState.Origin;
+  const int ascent = resolved.Metrics.ascent();
   if (background) {
-    const int width = resolved.Metrics.horizontalAdvance(s);
-    FPainter.fillRect(QRect(at.X, at.Y, width, resolved.Metrics.height()), ColorFor(*background));
+    FPainter.fillRect(QRect(cell.x(), cell.y(), TextWidth(font, text), resolved.Metrics.height()),
+                      ColorFor(*background));
   }
-  FPainter.setFont(resolved.Font);
-  FPainter.setPen(ColorFor(font.Color()));
-  FPainter.drawText(at.X, at.Y + resolved.Metrics.ascent(), s);
+  SetPenColor(font.Color());
+  TShapedText& shaped = TTextCache::Instance().Find(font, text);
+  if (!shaped.Shaped) Shape(shaped, resolved.Font, text);
+  // The baseline lies where drawing the text in its font would put it.
+  const int baseline = cell.y() + ascent;
+  const QPointF origin(cell.x(), baseline - shaped.Ascent);
+  for (const QGlyphRun& run : shaped.Glyphs) FPainter.drawGlyphRun(origin, run);
+  const TFontStyles style = font.Style();
+  if (!style.Contains(fsUnderline) && !style.Contains(fsStrikeOut)) return;
+  const qreal left = cell.x();
+  const qreal right = std::floor(left + shaped.Advance);
+  const qreal w = shaped.LineWidth;
+  const QColor color = ColorFor(font.Color());
+  if (style.Contains(fsUnderline))
+    FPainter.fillRect(QRectF(left, baseline + shaped.UnderlineY - w / 2, right - left, w), color);
+  if (style.Contains(fsStrikeOut))
+    FPainter.fillRect(QRectF(left, baseline + shaped.StrikeOutY - w / 2, right - left, w), color);
 }
 
 void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                  std::optional<TColor> transparent) {
+  if (!ApplyClip()) return;
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32);
   const TColor skip = transparent ? ColorToRGB(*transparent) : clNone;
   const auto& pixels = bitmap.Pixels();
@@ -39,12 +271,7 @@ void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                          : qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF);
     }
   }
-  FPainter.drawImage(at.X, at.Y, image);
-}
-
-void TQtCanvasDevice::IntersectClip(const TRect& rect) {
-  const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
-  FPainter.setClipRect(r, FPainter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  FPainter.drawImage(QPoint(at.X, at.Y) + FState.Origin, image);
 }
 
 }  // namespace vcl::qt

@@ -1,0 +1,156 @@
+// The QPainter canvas device: text drawn from remembered glyphs must look
+// exactly like QPainter::drawText, lines included, under the origin and clip
+// the canvas sets; remembered widths must stay right however many texts pass.
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "backend/qt/qtbackend.h"
+#include "backend/qt/qtdevice.h"
+#include "backend/qt/qtfonts.h"
+#include "vcl/graphics.h"
+
+using namespace vcl;
+using namespace vcl::qt;
+
+namespace {
+
+constexpr QSize kImage(320, 60);
+constexpr QPoint kOrigin(7, 5);
+const QRect kClip(0, 0, 150, 30);  // in the co-ordinates after kOrigin
+
+QImage Blank() {
+  QImage image(kImage, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+// The same text drawn straight by Qt, twice like the device below.
+QImage DrawnByQt(const TFont& font, const std::string& text, TPoint at) {
+  QImage image = Blank();
+  QPainter painter(&image);
+  painter.translate(kOrigin);
+  painter.setClipRect(kClip);
+  const TResolvedFont& resolved = ResolveFont(font);
+  painter.setFont(resolved.Font);
+  painter.setPen(ColorFor(font.Color()));
+  for (int i = 0; i < 2; ++i)
+    painter.drawText(at.X, at.Y + resolved.Metrics.ascent(), QString::fromStdString(text));
+  return image;
+}
+
+QImage DrawnByDevice(const TFont& font, const std::string& text, TPoint at) {
+  QImage image = Blank();
+  QPainter painter(&image);
+  TQtCanvasDevice device(painter);
+  device.Save();
+  device.Translate(kOrigin.x(), kOrigin.y());
+  device.IntersectClip({kClip.left(), kClip.top(), kClip.right() + 1, kClip.bottom() + 1});
+  // Twice: the second time from what the first one left behind.
+  device.DrawTextRun(at, text, font, std::nullopt);
+  device.DrawTextRun(at, text, font, std::nullopt);
+  device.Restore();
+  return image;
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+TEST(QtCanvasDevice, TextRunsMatchDrawTextPixelForPixel) {
+  const TFontStyles styles[] = {{},
+                                {fsUnderline},
+                                {fsStrikeOut},
+                                {fsBold, fsUnderline},
+                                {fsItalic, fsUnderline, fsStrikeOut},
+                                {fsBold, fsItalic}};
+  const struct {
+    std::string text;
+    TPoint at;
+  } runs[] = {
+      {"www.example.org/start", {2, 1}},
+      {"http://", {0, 0}},
+      {"Ärger & <b>tags</b> stay text ", {3, 4}},
+      // Runs past the clip on the right and at the bottom.
+      {"a run far wider than the clip it is drawn in", {100, 20}},
+  };
+  for (const int height : {-11, -16, -23}) {
+    for (const TFontStyles style : styles) {
+      TFont font;
+      font.setName("DejaVu Sans");
+      font.setHeight(height);
+      font.setStyle(style);
+      font.setColor(clNavy);
+      for (const auto& run : runs) {
+        SCOPED_TRACE(run.text + " height " + std::to_string(height) + " style " +
+                     std::to_string(style.ToBits()));
+        EXPECT_EQ(DifferentPixels(DrawnByDevice(font, run.text, run.at),
+                                  DrawnByQt(font, run.text, run.at)),
+                  0);
+      }
+    }
+  }
+}
+
+TEST(QtCanvasDevice, ClipFollowsSaveAndRestoreAndThePainterGetsItsOwnBack) {
+  QImage image = Blank();
+  QPainter painter(&image);
+  painter.setClipRect(QRect(0, 0, 200, 60));
+  painter.setPen(Qt::green);
+  {
+    TQtCanvasDevice device(painter);
+    device.Save();
+    device.Translate(10, 10);
+    device.IntersectClip({0, 0, 20, 20});
+    device.FillRect({-10, -10, 300, 300}, clRed);  // only the clip: (10,10)-(30,30)
+    device.Save();
+    device.IntersectClip({40, 0, 60, 20});  // outside the clip: nothing at all
+    device.FillRect({0, 0, 300, 300}, clBlue);
+    device.Restore();
+    device.Restore();
+    device.FillRect({250, 0, 260, 10}, clBlue);  // beyond the painter's own clip
+    device.FillRect({150, 0, 160, 10}, clBlue);
+  }
+  EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 200, 60));
+  EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+  painter.end();
+  const QRgb red = ColorFor(clRed).rgb(), blue = ColorFor(clBlue).rgb();
+  EXPECT_EQ(image.pixel(10, 10), red);
+  EXPECT_EQ(image.pixel(29, 29), red);
+  EXPECT_NE(image.pixel(30, 30), red);
+  EXPECT_NE(image.pixel(9, 9), red);
+  EXPECT_NE(image.pixel(55, 15), blue);
+  EXPECT_NE(image.pixel(255, 5), blue);
+  EXPECT_EQ(image.pixel(155, 5), blue);
+}
+
+TEST(QtCanvasDevice, WidthsStayRightAfterManyTexts) {
+  TFont font;
+  font.setName("DejaVu Sans");
+  font.setHeight(-13);
+  TFont bold;
+  bold.Assign(&font);
+  bold.setStyle({fsBold});
+  const QFontMetrics plainMetrics(ResolveFont(font).Font);
+  const QFontMetrics boldMetrics(ResolveFont(bold).Font);
+  auto expect = [&](const std::string& text) {
+    const QString s = QString::fromStdString(text);
+    EXPECT_EQ(TextWidth(font, text), plainMetrics.horizontalAdvance(s)) << text;
+    EXPECT_EQ(TextWidth(bold, text), boldMetrics.horizontalAdvance(s)) << text;
+  };
+  EXPECT_EQ(TextWidth(font, ""), 0);
+  expect("first text");
+  // Enough texts to push the first one out of what is remembered.
+  for (int i = 0; i < 10000; ++i) expect("text number " + std::to_string(i));
+  expect("first text");
+  EXPECT_EQ(CurrentBackend().TextExtent(font, "first text").Width, TextWidth(font, "first text"));
+}
+
+}  // namespace
