@@ -284,6 +284,7 @@ BENCHMARK_TEMPLATE(BM_ReadForm, reFast)
     ->Args({100, 10})
     ->Args({1000, 100})
     ->Args({10000, 1000})
+    ->Args({100000, 10000})
     ->Unit(ms)
     ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_ReadForm, reLiteral)
