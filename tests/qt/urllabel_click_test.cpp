@@ -18,6 +18,7 @@
 #include <string>
 
 #include "backend/qt/qtbackend.h"
+#include "support/process_env.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/textform.h"
@@ -26,6 +27,9 @@ using namespace urllabel;
 using testing_support::TScopedUrlBase;
 
 namespace {
+
+using testing_support::Hex;
+using testing_support::ScopedEnv;
 
 const QColor kBlue(0, 0, 255);      // $FF0000, the link colour
 const QColor kPurple(128, 0, 128);  // $800080, the visited colour
@@ -42,36 +46,6 @@ int CountNear(const QImage& image, QRect area, QColor colour, int tolerance = 30
         ++n;
     }
   return n;
-}
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (FOld)
-      setenv(FName, FOld->c_str(), 1);
-    else
-      unsetenv(FName);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
-
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
 }
 
 // Two links to one address, one to another, and a link too narrow for its

@@ -8,13 +8,16 @@
 #include <fstream>
 #include <optional>
 
+#include "support/process_env.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/shellapi.h"
 
 using namespace urllabel;
 using testing_support::CallLog;
+using testing_support::Hex;
 using testing_support::LoadAs;
+using testing_support::ScopedEnv;
 using testing_support::TScopedUrlBase;
 using testing_support::TSpyLabel;
 using Strings = std::vector<std::string>;
@@ -87,10 +90,11 @@ TEST_F(Activation, SuccessfulClickOpensTheUrlAndMarksEveryTwinVisited) {
   EXPECT_EQ(requests[0].show, vcl::SW_SHOWNORMAL);
   EXPECT_TRUE(a->Visited());
   EXPECT_TRUE(b->Visited());
-  EXPECT_EQ(log.entries, (Strings{"before", "execute(1)", "shell", "a.setVisited(1)", "a.Invalidate",
-                                  "b.setVisited(1)", "b.Invalidate", "a.Invalidate", "after(42)",
-                                  // the click then attaches: the listed state is set once more
-                                  "a.setVisited(1)"}));
+  EXPECT_EQ(log.entries,
+            (Strings{"before", "execute(1)", "shell", "a.setVisited(1)", "a.Invalidate",
+                     "b.setVisited(1)", "b.Invalidate", "a.Invalidate", "after(42)",
+                     // the click then attaches: the listed state is set once more
+                     "a.setVisited(1)"}));
   EXPECT_EQ(senders, (std::vector<vcl::TObject*>{&*base, &*base, &*base}));
 }
 
@@ -125,8 +129,7 @@ TEST_F(Activation, AVisitedLinkIsRepaintedWithoutTellingTheRegistryAgain) {
   auto* a = Loaded("a", "x", true);
   log.Clear();
   a->Click();
-  EXPECT_EQ(log.entries,
-            (Strings{"shell", "a.setVisited(1)", "a.Invalidate", "a.setVisited(1)"}));
+  EXPECT_EQ(log.entries, (Strings{"shell", "a.setVisited(1)", "a.Invalidate", "a.setVisited(1)"}));
 }
 
 TEST_F(Activation, ApplicationSetForTheKindGetsTheUrlAsItsOneParameter) {
@@ -187,38 +190,6 @@ TEST_F(Activation, AnExceptionFromAHandlerLeavesAtOnce) {
 
 // ---- through the real shell request, with a recording opener on PATH -------
 
-namespace {
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (FOld)
-      setenv(FName, FOld->c_str(), 1);
-    else
-      unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
-
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
-}  // namespace
-
 TEST(ActivationThroughTheOpener, HostileCaptionsReachItAsExactlyOneArgument) {
   TScopedUrlBase base;
   vcl::TComponent owner(nullptr);
@@ -231,10 +202,8 @@ TEST(ActivationThroughTheOpener, HostileCaptionsReachItAsExactlyOneArgument) {
   ScopedEnv logEnv("OPENER_LOG", log.string());
 
   const std::string captions[] = {"example.org/$(touch " + marker.string() + ")",
-                                  "example.org/a'b\"c",
-                                  "example.org/a;touch " + marker.string(),
-                                  "example.org/with space",
-                                  std::string(10000, 'a')};
+                                  "example.org/a'b\"c", "example.org/a;touch " + marker.string(),
+                                  "example.org/with space", std::string(10000, 'a')};
   std::string expected;
   for (const std::string& caption : captions) {
     auto* l = new TUrlLabel(&owner);
@@ -247,9 +216,7 @@ TEST(ActivationThroughTheOpener, HostileCaptionsReachItAsExactlyOneArgument) {
     EXPECT_TRUE(l->Visited());
     expected += "argc 1\n" + Hex("http://" + caption) + "\n";
   }
-  std::ifstream in(log);
-  std::string recorded((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(recorded, expected);
+  EXPECT_EQ(testing_support::ReadFile(log), expected);
   EXPECT_FALSE(std::filesystem::exists(marker));
 
   // A caption with a line break, and a custom link with an empty prefix whose

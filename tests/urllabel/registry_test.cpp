@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/process_env.h"
 #include "support/urllabel_support.h"
 #include "vcl/dialogs.h"
 
@@ -73,8 +74,8 @@ TEST_P(Registry, VisitingOneMarksEveryTwinLetterCaseAsideAndRepaintsInWalkOrder)
   EXPECT_FALSE(b->Visited());
   // a's change reaches the registry, which repaints a and walks: c is set,
   // its own notification repaints it and walks again.
-  EXPECT_EQ(log.entries, (Strings{"a.setVisited(1)", "a.Invalidate", "c.setVisited(1)",
-                                  "c.Invalidate"}));
+  EXPECT_EQ(log.entries,
+            (Strings{"a.setVisited(1)", "a.Invalidate", "c.setVisited(1)", "c.Invalidate"}));
   EXPECT_EQ(Visited(), Strings{"Site"});
   EXPECT_EQ(Others(), Strings{"other"});
 }
@@ -235,12 +236,7 @@ TEST_P(Registry, SaveToFileWritesEitherListWithCrLf) {
   Loaded("c", "o2", false);
   const auto dir = std::filesystem::temp_directory_path() / ("urlsave" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  auto read = [](const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
+  const auto read = testing_support::ReadFile;
   base->SaveToFile(true, (dir / "other.txt").string());
   base->SaveToFile(false, (dir / "visited.txt").string());
   EXPECT_EQ(read(dir / "other.txt"), "o1\r\no2\r\n");
@@ -280,7 +276,7 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   // root too): the old file stays as it was and no temporary file is left.
   for (int i = 0; i < 2000; ++i) base->OtherUrls()->Add("address-" + std::to_string(i));
   {
-    struct rlimit old{};
+    struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
     struct rlimit small = old;
     small.rlim_cur = 4096;
@@ -292,12 +288,10 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
     signal(SIGXFSZ, previous);
     EXPECT_EQ(shown, Strings{"Could not save to file:" + file.string()});
   }
-  std::ifstream in(file, std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(content, "old\r\n");
+  EXPECT_EQ(testing_support::ReadFile(file), "old\r\n");
   // A successful save keeps the permissions of the file it replaces.
   base->SaveToFile(true, file.string());
-  struct stat st{};
+  struct stat st {};
   stat(file.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   int entries = 0;

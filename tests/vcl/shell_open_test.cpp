@@ -16,12 +16,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/process_env.h"
 #include "vcl/shellapi.h"
 
 namespace fs = std::filesystem;
 using namespace vcl;
 
 namespace {
+
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
 
 const std::string kOpenerDir = std::string(TEST_DATA_DIR) + "/opener";
 
@@ -31,32 +35,6 @@ std::string FromHex(const std::string& hex) {
     out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (FOld)
-      setenv(FName, FOld->c_str(), 1);
-    else
-      unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
 
 bool IsZombieChildOfUs(const std::string& statLine) {
   // pid (comm) state ppid ...; comm may hold spaces, so read after the last ')'.

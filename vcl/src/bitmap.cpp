@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "vcl/graphics.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
 
 namespace {
+
+using detail::I32;
+using detail::U16;
+using detail::U32;
 
 constexpr std::int64_t kMaxSide = 32768;
 constexpr std::int64_t kMaxPixels = std::int64_t{256} * 1024 * 1024;
@@ -22,17 +27,6 @@ constexpr std::uint32_t kBiBitfields = 3;
 
 [[noreturn]] void Invalid(const std::string& why) {
   throw Exception("Invalid bitmap: " + why);
-}
-
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int32_t I32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(U32(p));
 }
 
 void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {

@@ -5,16 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "bytes.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
 
 namespace {
 
-struct TColorIdent {
-  TColor Value;
-  const char* Name;
-};
+using TColorIdent = detail::TIdentEntry<TColor>;
 
 // clSystemColor is the base of the system colours, not a colour of its own
 // (it equals clScrollBar), so it has no identifier.
@@ -91,29 +89,14 @@ constexpr std::array<TColor, 25> kSystemPalette{{
     0xE1FFFF,  // 24 tooltip background
 }};
 
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<TColor> IdentToColor(std::string_view ident) {
-  for (const TColorIdent& e : kColorIdents)
-    if (SameAsciiText(ident, e.Name)) return e.Value;
-  return std::nullopt;
+  return detail::IdentToValue(kColorIdents, ident);
 }
 
 std::optional<std::string> ColorToIdent(TColor color) {
-  for (const TColorIdent& e : kColorIdents)
-    if (e.Value == color) return std::string(e.Name);
-  return std::nullopt;
+  return detail::ValueToIdent(kColorIdents, color);
 }
 
 TColor ColorToRGB(TColor color) {

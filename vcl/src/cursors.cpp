@@ -7,16 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "bytes.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
 
 namespace {
 
-struct TCursorIdent {
-  TCursor Value;
-  const char* Name;
-};
+using detail::I32;
+using detail::U16;
+using detail::U32;
+
+using TCursorIdent = detail::TIdentEntry<TCursor>;
 
 constexpr TCursorIdent kCursorIdents[] = {
     {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
@@ -27,29 +29,6 @@ constexpr TCursorIdent kCursorIdents[] = {
     {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
     {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
 };
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// Little-endian reads with the bounds checked by the caller.
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int32_t I32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(U32(p));
-}
 
 constexpr std::size_t kIconDirSize = 6;
 constexpr std::size_t kIconDirEntrySize = 16;
@@ -118,15 +97,11 @@ std::shared_ptr<TCursorImage> ReadEntry(const std::uint8_t* data, std::size_t si
 }  // namespace
 
 std::optional<TCursor> IdentToCursor(std::string_view ident) {
-  for (const TCursorIdent& e : kCursorIdents)
-    if (SameAsciiText(ident, e.Name)) return e.Value;
-  return std::nullopt;
+  return detail::IdentToValue(kCursorIdents, ident);
 }
 
 std::optional<std::string> CursorToIdent(TCursor cursor) {
-  for (const TCursorIdent& e : kCursorIdents)
-    if (e.Value == cursor) return std::string(e.Name);
-  return std::nullopt;
+  return detail::ValueToIdent(kCursorIdents, cursor);
 }
 
 TCursorImage::Pixel TCursorImage::PixelAt(int x, int y) const {

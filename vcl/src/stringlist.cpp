@@ -9,21 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "bytes.h"
 #include "vcl/classes.h"
 
 namespace vcl {
 
 namespace {
 
-constexpr char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
+using detail::AsciiLower;
+using detail::IsAscii;
 
 [[noreturn]] void RaiseFileError(const char* what, const std::string& fileName, int err) {
   throw Exception(std::string(what) + " \"" + fileName + "\": " + std::strerror(err));

@@ -16,19 +16,14 @@
 #include <string>
 #include <string_view>
 
+#include "bytes.h"
+
 namespace vcl {
 
 namespace {
 
-constexpr char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
+using detail::AsciiLower;
+using detail::IsAscii;
 
 // Length of the well-formed UTF-8 sequence that starts at `i`, or 0 when the
 // bytes there do not form one (Unicode's table of well-formed byte sequences:
