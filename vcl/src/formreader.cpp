@@ -54,17 +54,6 @@ std::string DescribeValue(const TFormValue& v) {
   return "value";
 }
 
-// TComponent keeps its state flags to itself; a read that fails must still
-// take the loading mark off the components that survive it (the root of
-// ReadRootFromText, inherited components), without calling Loaded.
-struct TStateAccess : TComponent {
-  static void EndLoading(TComponent& c) {
-    auto set = &TStateAccess::SetComponentStateFlag;
-    (c.*set)(csLoading, false);
-    (c.*set)(csReading, false);
-  }
-};
-
 class TFormReader {
  public:
   explicit TFormReader(TComponent& root) : FRoot(root) {}
@@ -114,7 +103,7 @@ class TFormReader {
     for (std::size_t i = FLoadedCount; i < FRead.size(); ++i) {
       TComponent* c = FRead[i].first;
       if (std::find(FCreated.begin(), FCreated.end(), c) == FCreated.end())
-        TStateAccess::EndLoading(*c);
+        c->EndLoading();  // it survives the failed read: no Loaded for it
     }
   }
 

@@ -158,6 +158,9 @@ class TComponent : public TPersistent {
   // properties; `Loaded` clears the mark.
   void BeginLoading() { FComponentState.Include(csLoading).Include(csReading); }
   virtual void Loaded();
+  // Takes the loading mark off without the loaded notification: for a reader
+  // that gives up on a component it does not own (a read that failed).
+  void EndLoading() { FComponentState.Exclude(csLoading).Exclude(csReading); }
 
   // Told when a component is inserted into or removed from this one's owned
   // components, and when a component this one asked about with
