@@ -278,6 +278,24 @@ TEST(Control, LeftButtonUpInsideAfterDownIsAClick) {
   EXPECT_EQ(downs, 3);
 }
 
+namespace {
+int gClicksAfterFree = 0;
+class TFreedClickSpy : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  void Click() override { ++gClicksAfterFree; }
+};
+}  // namespace
+
+TEST(Control, AMouseUpHandlerMayFreeTheControl) {
+  auto* c = new TFreedClickSpy(nullptr);
+  c->SetBounds(0, 0, 50, 20);
+  c->setOnMouseUp(TMouseEvent([c](TObject*, TMouseButton, TShiftState, int, int) { delete c; }));
+  c->DoMouseDown(mbLeft, {}, 5, 5);
+  c->DoMouseUp(mbLeft, {}, 5, 5);  // the release would be a click, but the control is gone
+  EXPECT_EQ(gClicksAfterFree, 0);
+}
+
 TEST(Control, ClientToScreenAddsEveryParentOrigin) {
   TForm form(nullptr);
   form.SetBounds(100, 50, 300, 200);

@@ -208,7 +208,12 @@ void TControl::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   const bool click =
       button == mbLeft && FMouseDownLeft && ClientRect().Contains(TPoint{x, y}) && FEnabled;
   if (button == mbLeft) FMouseDownLeft = false;
-  if (FOnMouseUp) FOnMouseUp(this, button, shift, x, y);
+  if (FOnMouseUp) {
+    // The handler may free the control (and its form).
+    const auto alive = AliveToken();
+    FOnMouseUp(this, button, shift, x, y);
+    if (alive.expired()) return;
+  }
   if (click) Click();
 }
 
