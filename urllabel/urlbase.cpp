@@ -57,34 +57,3 @@ std::string TUrlBase::SetApp(TLinkType Kind, const std::string& App) {
 }
 
 }  // namespace urllabel
-
-#include "vcl/forms.h"
-#include "vcl/shellapi.h"
-
-namespace urllabel {
-
-void TUrlBase::ExecuteMe(TUrlLabel* Link) {
-  if (Link->IsDesigning() || Link->IsLoading()) return;
-  // A handler may free the link (and the form holding it).
-  const auto alive = Link->AliveToken();
-  bool ExecuteIt = true;
-  if (Link->OnBeforeExecuted()) Link->OnBeforeExecuted()(this, ExecuteIt);
-  if (!ExecuteIt || alive.expired()) return;
-  if (Link->OnExecute()) Link->OnExecute()(this, ExecuteIt);
-  if (!ExecuteIt || alive.expired()) return;
-
-  const std::string app = FApps.at(Link->LinkType());
-  const std::string url = Link->Url();
-  const std::intptr_t owner = vcl::Application != nullptr ? vcl::Application->Handle() : 0;
-  const int result =
-      app.empty() ? vcl::ShellExecute(owner, "open", url, nullptr, ".", vcl::SW_SHOWNORMAL)
-                  : vcl::ShellExecute(owner, "open", app, &url, ".", vcl::SW_SHOWNORMAL);
-  if (result > 32) {
-    Link->setVisited(true);
-    if (alive.expired()) return;
-    Link->Invalidate();
-  }
-  if (Link->OnAfterExecuted()) Link->OnAfterExecuted()(this, result);
-}
-
-}  // namespace urllabel
