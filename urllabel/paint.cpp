@@ -55,13 +55,10 @@ void TUrlLabel::Paint() {
     }
   }
   if (IsDesigning()) return;
-  if (neededWidth <= Width() && !FUserHint.empty()) {
-    if (Hint() != FUserHint) setHint(FUserHint);
-  } else if (Hint().size() != prefix.size() + Caption().size() ||
-             Hint().compare(0, prefix.size(), prefix) != 0 ||
-             Hint().compare(prefix.size(), std::string::npos, Caption()) != 0) {
+  if (neededWidth <= Width() && !FUserHint.empty())
+    setHint(FUserHint);
+  else
     setHint(prefix + Caption());
-  }
 }
 
 }  // namespace urllabel

@@ -207,10 +207,7 @@ void TUrlLabel::setLinkLayout(TLinkLayoutType value) {
 }
 
 void TUrlLabel::setBitmap(const vcl::TBitmap* value) {
-  if (value == nullptr || value->Empty())
-    FBitmap->Assign(nullptr);
-  else
-    FBitmap->Assign(value);
+  FBitmap->Assign(value);  // a missing or empty picture empties ours
   setLinkLayout(llyBitmap);
   FTransparent = true;
   vcl::TControlStyle style = ControlStyle();

@@ -108,8 +108,6 @@ void TControl::setParentShowHint(bool value) {
   if (value) ParentShowHintChanged();
 }
 
-bool TControl::EffectiveShowHint() const { return FShowHint; }
-
 void TControl::ParentShowHintChanged() {
   if (FParentShowHint && FParent != nullptr) FShowHint = FParent->ShowHint();
 }

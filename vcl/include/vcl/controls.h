@@ -174,9 +174,6 @@ class TControl : public TComponent {
   virtual void ParentColorChanged();
   virtual void ParentShowHintChanged();
 
-  // The effective hint setting, following ParentShowHint up the tree.
-  bool EffectiveShowHint() const;
-
  protected:
   // Stores the caption text and repaints when it changed.
   virtual void setText(const std::string& value);
