@@ -20,7 +20,7 @@
 #include "vcl/textform.h"
 
 #ifdef URLDEMO_WITH_QT
-#include "backend/qt/qtapp.h"
+#include "vcl/qt/qtapp.h"
 #endif
 
 using urllabel::TUrlLabel;

@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/qt/qtbackend.h"
-#include "backend/qt/qtdevice.h"
+#include "qtconvert.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
+#include "qtdevice.h"
 #include "urllabel/urllabel.h"
 #include "vcl/forms.h"
 
@@ -90,7 +92,7 @@ void PaintForm(vcl::TForm& form, QImage& image) {
   QPainter painter(&image);
   vcl::qt::TQtCanvasDevice device(painter);
   vcl::TCanvas canvas(device);
-  vcl::PaintWindow(form, canvas);
+  form.PaintWindow(canvas);
 }
 
 // Pixels that differ from the background (taken from the bottom-right corner,

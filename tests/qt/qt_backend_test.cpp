@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/qt/qtbackend.h"
+#include "qtconvert.h"
+#include "vcl/backend.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
@@ -85,6 +88,7 @@ TEST_F(QtFormTest, RendersPanelsAndLabelsWithTheirColours) {
   auto* raised = Add<TPanel>(form.get(), {10, 60, 80, 40});
   raised->setColor(clBtnFace);
   auto* label = Add<TLabel>(form.get(), {100, 10, 120, 30});
+  label->setAutoSize(false);
   label->setCaption("Hello");
   label->Font()->setHeight(-16);
   label->Font()->setColor(clBlue);
@@ -240,11 +244,13 @@ TEST_F(QtFormTest, EachControlShowsItsCursorFromTheScreenTable) {
 }
 
 TEST_F(QtFormTest, ModalLoopEndsOnModalResultOrClose) {
-  QTimer::singleShot(0, [this] { form->setModalResult(mrOk); });
-  EXPECT_EQ(form->ShowModal(), mrOk);
+  {
+    TScopedModalDriver driver([this](QWidget*) { form->setModalResult(mrOk); });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+  }
   EXPECT_FALSE(FormWidget(*form)->isVisible());
 
-  QTimer::singleShot(0, [this] { FormWidget(*form)->close(); });
+  TScopedModalDriver driver([](QWidget* window) { window->close(); });
   EXPECT_EQ(form->ShowModal(), mrCancel);
 }
 
@@ -265,8 +271,8 @@ TEST(QtMenu, PopupShowsTheItemsAndRunsTheChosenOne) {
   }
   QStringList shown;
   bool openIsBold = false;
-  QTimer::singleShot(0, [&] {
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  TScopedModalDriver driver([&](QWidget* window) {
+    auto* popup = qobject_cast<QMenu*>(window);
     if (popup == nullptr) return;
     for (QAction* a : popup->actions()) {
       shown << (a->isSeparator() ? QString("-") : a->text());

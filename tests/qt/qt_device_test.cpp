@@ -9,9 +9,12 @@
 #include <QPainter>
 #include <string>
 
-#include "backend/qt/qtbackend.h"
-#include "backend/qt/qtdevice.h"
-#include "backend/qt/qtfonts.h"
+#include "qtconvert.h"
+#include "vcl/backend.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
+#include "qtdevice.h"
+#include "qtfonts.h"
 #include "vcl/graphics.h"
 
 using namespace vcl;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/qt/qtbackend.h"
+#include "qtconvert.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

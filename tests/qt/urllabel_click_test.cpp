@@ -17,7 +17,9 @@
 #include <optional>
 #include <string>
 
-#include "backend/qt/qtbackend.h"
+#include "qtconvert.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 #include "support/process_env.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
@@ -167,9 +169,9 @@ TEST_F(UrlLabelInQt, PointerOverALinkShowsTheHandAndTheHint) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
     const QPoint at = Centre(*Link(c.link));
-    const vcl::THitTest hit = vcl::ControlAtPoint(*form, {at.x(), at.y()});
+    const vcl::THitTest hit = form->HitTest({at.x(), at.y()});
     ASSERT_EQ(hit.Control, Link(c.link));
-    EXPECT_EQ(vcl::EffectiveCursor(*hit.Control), HandPointCursor);
+    EXPECT_EQ(hit.Control->EffectiveCursor(), HandPointCursor);
     vcl::qt::SendMouseMove(*form, at.x(), at.y());
     EXPECT_EQ(window->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(window->cursor().hotSpot(), hand.hotSpot());

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "backend/qt/qtbackend.h"
+#include "qtconvert.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/textform.h"

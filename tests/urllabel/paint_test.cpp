@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/headless/headless.h"
+#include "support/recording_backend.h"
 #include "support/urllabel_support.h"
 #include "vcl/extctrls.h"
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "support/process_env.h"
+#include "support/recording_backend.h"
 #include "support/urllabel_support.h"
 #include "vcl/dialogs.h"
 
@@ -254,8 +255,14 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   const auto file = dir / "list.txt";
   { std::ofstream(file, std::ios::binary) << "old\r\n"; }
   chmod(file.c_str(), 0640);
-  std::vector<std::string> shown;
-  vcl::TScopedShowMessage hook([&](const std::string& t) { shown.push_back(t); });
+  vcl::TRecordingBackend recorder;
+  vcl::TScopedBackend use(recorder);
+  const auto shownTexts = [&] {
+    Strings texts;
+    for (const auto& box : recorder.MessageBoxes) texts.push_back(box.Text);
+    recorder.MessageBoxes.clear();
+    return texts;
+  };
 
   struct Case {
     std::string path;
@@ -263,14 +270,13 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   const std::string missing = (dir / "no" / "such" / "folder.txt").string();
   const std::string folder = dir.string();
   for (const std::string& path : {missing, folder}) {
-    shown.clear();
     try {
       base->SaveToFile(true, path);
       ADD_FAILURE() << "no exception for " << path;
     } catch (const vcl::Exception& e) {
       EXPECT_EQ(e.Message(), "SaveFileError");
     }
-    EXPECT_EQ(shown, Strings{"Could not save to file:" + path});
+    EXPECT_EQ(shownTexts(), Strings{"Could not save to file:" + path});
   }
   // A write that fails half way (here: a file-size limit, which holds for
   // root too): the old file stays as it was and no temporary file is left.
@@ -282,11 +288,10 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
     small.rlim_cur = 4096;
     auto previous = signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    shown.clear();
     EXPECT_THROW(base->SaveToFile(true, file.string()), vcl::Exception);
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
-    EXPECT_EQ(shown, Strings{"Could not save to file:" + file.string()});
+    EXPECT_EQ(shownTexts(), Strings{"Could not save to file:" + file.string()});
   }
   EXPECT_EQ(testing_support::ReadFile(file), "old\r\n");
   // A successful save keeps the permissions of the file it replaces.

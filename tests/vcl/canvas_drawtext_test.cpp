@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/headless.h"
+#include "support/recording_backend.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
 #include "vcl/sysutils.h"
@@ -21,7 +21,7 @@ constexpr int kLine = 13;
 
 class CanvasTest : public ::testing::Test {
  protected:
-  THeadlessBackend backend;
+  TRecordingBackend backend;
   TScopedBackend use{backend};
   TRecordingCanvasDevice device;
   TCanvas canvas{device};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/headless.h"
+#include "support/recording_backend.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -38,7 +38,7 @@ class TSwatch : public TGraphicControl {
 
 class WindowTest : public ::testing::Test {
  protected:
-  THeadlessBackend backend;
+  TRecordingBackend backend;
   TScopedBackend use{backend};
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
   std::vector<std::string> painted;
@@ -67,7 +67,7 @@ TEST_F(WindowTest, PaintsBackgroundThenChildrenInZOrderAtTheirPlaces) {
 
   TRecordingCanvasDevice device;
   TCanvas canvas(device);
-  PaintWindow(*form, canvas);
+  form->PaintWindow(canvas);
 
   EXPECT_EQ(painted, (std::vector<std::string>{"Below", "Above", "Inside"}));
   const auto fills = device.CallsOf(Kind::Fill);
@@ -87,11 +87,12 @@ TEST_F(WindowTest, LabelDrawsItsCaptionOverItsColourUnlessTransparent) {
   auto* label = new TLabel(form.get());
   label->setParent(form.get());
   label->SetBounds(10, 20, 50, 15);
+  label->setAutoSize(false);
   label->setCaption("&Name");
   label->setColor(clYellow);
   TRecordingCanvasDevice device;
   TCanvas canvas(device);
-  PaintWindow(*form, canvas);
+  form->PaintWindow(canvas);
   auto fills = device.CallsOf(Kind::Fill);
   ASSERT_EQ(fills.size(), 2u);
   EXPECT_EQ(fills[1].rect, (TRect{10, 20, 60, 35}));
@@ -100,7 +101,7 @@ TEST_F(WindowTest, LabelDrawsItsCaptionOverItsColourUnlessTransparent) {
 
   label->setTransparent(true);
   device.Calls.clear();
-  PaintWindow(*form, canvas);
+  form->PaintWindow(canvas);
   EXPECT_EQ(device.CallsOf(Kind::Fill).size(), 1u);
   for (const TDrawCall& r : device.CallsOf(Kind::Text)) EXPECT_FALSE(r.background.has_value());
 }
@@ -124,15 +125,15 @@ TEST_F(WindowTest, HitTestFindsTheDeepestTopmostControl) {
       {{300, 200}, form.get(), {300, 200}},
   };
   for (const auto& c : cases) {
-    const THitTest hit = ControlAtPoint(*form, c.at);
+    const THitTest hit = form->HitTest(c.at);
     EXPECT_EQ(hit.Control, c.control) << c.at.X << "," << c.at.Y;
     EXPECT_EQ(hit.Local, c.local) << c.at.X << "," << c.at.Y;
   }
   high->setCursor(crHandPoint);
   panel->setCursor(crCross);
-  EXPECT_EQ(EffectiveCursor(*high), crHandPoint);
-  EXPECT_EQ(EffectiveCursor(*inside), crCross);
-  EXPECT_EQ(EffectiveCursor(*low), crDefault);
+  EXPECT_EQ(high->EffectiveCursor(), crHandPoint);
+  EXPECT_EQ(inside->EffectiveCursor(), crCross);
+  EXPECT_EQ(low->EffectiveCursor(), crDefault);
 }
 
 TEST_F(WindowTest, ChildInvalidationReachesThePlatformAsTheCoveredRectangle) {
@@ -148,7 +149,8 @@ TEST_F(WindowTest, ChildInvalidationReachesThePlatformAsTheCoveredRectangle) {
   ASSERT_EQ(backend.Invalidations.size(), 3u);
   for (const auto& inv : backend.Invalidations) EXPECT_EQ(inv.Window, form.get());
   EXPECT_EQ(backend.Invalidations[0].Rect, (TRect{10, 20, 30, 40}));
-  EXPECT_EQ(backend.Invalidations[1].Rect, (TRect{50, 40, 150, 140}));
+  // Only what the nested control covers, in the form's terms.
+  EXPECT_EQ(backend.Invalidations[1].Rect, (TRect{51, 42, 53, 44}));
   EXPECT_EQ(backend.Invalidations[2].Rect, form->ClientRect());
 }
 
@@ -177,8 +179,8 @@ TEST_F(WindowTest, AFormFreedInsideItsModalLoopIsNotTouchedAgain) {
   EXPECT_TRUE(backend.ShownForms.empty());
 }
 
-TEST_F(WindowTest, MessageBoxesAndPopupsGoToTheBackendWhenNoHookIsSet) {
-  backend.MessageBoxAnswers.push_back(IDNO);
+TEST_F(WindowTest, MessageBoxesAndPopupsGoToTheBackend) {
+  backend.MessageBoxAnswers.push_back(TMessageAnswer::No);
   EXPECT_EQ(MessageBox(7, "Really?", "Title", MB_ICONINFORMATION), IDNO);
   ShowMessage("Done");
   ASSERT_EQ(backend.MessageBoxes.size(), 2u);

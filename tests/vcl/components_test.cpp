@@ -209,6 +209,7 @@ class TClickSpy : public TGraphicControl {
 
 TEST(Control, AlignLaysOutTopBottomLeftRightClient) {
   TPanel parent(nullptr);
+  parent.setBevelOuter(bvNone);
   parent.SetBounds(0, 0, 200, 100);
   struct Case {
     TAlign align;

@@ -1,4 +1,4 @@
-#include "backend/backend.h"
+#include "vcl/backend.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
 

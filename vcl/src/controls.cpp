@@ -2,10 +2,20 @@
 
 #include <algorithm>
 
-#include "backend/backend.h"
+#include "vcl/backend.h"
+#include "vcl/forms.h"
+#include "vcl/sysutils.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
+
+TRect TRect::Intersection(const TRect& r) const {
+  TRect out{std::max(Left, r.Left), std::max(Top, r.Top), std::min(Right, r.Right),
+            std::min(Bottom, r.Bottom)};
+  if (out.Right < out.Left) out.Right = out.Left;
+  if (out.Bottom < out.Top) out.Bottom = out.Top;
+  return out;
+}
 
 const TEnumTypeInfo& AlignTypeInfo() {
   static const TEnumTypeInfo info{
@@ -92,6 +102,25 @@ void TControl::setText(const std::string& value) {
   if (FText == value) return;
   FText = value;
   Invalidate();
+  TextChanged();
+}
+
+bool TControl::IsAccelerator(std::string_view letter) const {
+  const std::string marked = AcceleratorOf(FText);
+  return !marked.empty() && SameTextFolded(marked, letter);
+}
+
+TCursor TControl::EffectiveCursor() const {
+  for (const TControl* c = this; c != nullptr; c = c->Parent())
+    if (c->Cursor() != crDefault) return c->Cursor();
+  return crDefault;
+}
+
+TForm* TControl::ParentForm() const {
+  const TControl* c = this;
+  while (c->Parent() != nullptr) c = c->Parent();
+  // Only forms stand at the top of a window tree that is shown.
+  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
 }
 
 void TControl::setShowHint(bool value) {
@@ -120,6 +149,7 @@ void TControl::setVisible(bool value) {
   if (!value) Invalidate();
   FVisible = value;
   if (value) Invalidate();
+  VisibleChanged();
   if (FParent != nullptr && FAlign != alNone && !IsLoading()) FParent->AlignControls();
 }
 
@@ -127,6 +157,7 @@ void TControl::setEnabled(bool value) {
   if (FEnabled == value) return;
   FEnabled = value;
   Invalidate();
+  EnabledChanged();
 }
 
 void TControl::setAlign(TAlign value) {
@@ -230,6 +261,14 @@ const TClassInfo& TGraphicControl::StaticClassInfo() {
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 TGraphicControl::~TGraphicControl() = default;
 
+void TGraphicControl::PaintInParent(TCanvas& canvas, const TRect& /*region*/) {
+  // Each control starts from a fresh canvas state.
+  canvas.setFont(Font());
+  canvas.Brush()->setStyle(bsSolid);
+  canvas.Brush()->setColor(Color());
+  PaintTo(canvas);
+}
+
 void TGraphicControl::PaintTo(TCanvas& canvas) {
   struct Lend {
     TCanvas*& slot;
@@ -251,8 +290,10 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
   SetComponentStateFlag(csDestroying, true);
-  // Children that outlive their parent (owned elsewhere) lose it.
+  // Children that outlive their parent (owned elsewhere) lose it, and their
+  // windows go before this one.
   while (!FControls.empty()) FControls.back()->setParent(nullptr);
+  FPeer.reset();
 }
 
 TControl* TWinControl::Controls(int index) const {
@@ -270,6 +311,9 @@ void TWinControl::InsertControl(TControl* control) {
   if (control->FInParentList) return;
   FControls.push_back(control);
   control->FInParentList = true;
+  // A windowed child joining a window that is already on screen gets its own.
+  if (FPeer != nullptr)
+    if (auto* win = dynamic_cast<TWinControl*>(control)) win->HandleNeeded();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -280,6 +324,7 @@ void TWinControl::RemoveControl(TControl* control) {
   if (!IsDestroying()) control->Invalidate();
   FControls.erase(it);
   control->FInParentList = false;
+  if (auto* win = dynamic_cast<TWinControl*>(control)) win->DestroyHandle();
   if (control->Parent() == this) control->setParent(nullptr);
 }
 
@@ -296,12 +341,17 @@ void TWinControl::setBorderWidth(int value) {
   Invalidate();
 }
 
-void TWinControl::AlignControls() {
+TRect TWinControl::AlignRect() const {
   TRect r = ClientRect();
   r.Left += FBorderWidth;
   r.Top += FBorderWidth;
   r.Right -= FBorderWidth;
   r.Bottom -= FBorderWidth;
+  return r;
+}
+
+void TWinControl::AlignControls() {
+  TRect r = AlignRect();
   for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
     for (TControl* c : FControls) {
       if (c->Align() != pass || !c->Visible()) continue;
@@ -332,25 +382,137 @@ void TWinControl::AlignControls() {
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != Width() || height != Height();
+  const bool moved = left != Left() || top != Top();
   TControl::SetBounds(left, top, width, height);
+  if (FPeer != nullptr && (resized || moved)) FPeer->BoundsChanged();
   if (resized && !IsLoading()) AlignControls();
 }
 
 void TWinControl::Invalidate() {
-  if (Parent() != nullptr)
-    TControl::Invalidate();
+  if (FPeer != nullptr || Parent() == nullptr)
+    InvalidateRect(ClientRect());
   else
-    InvalidateChild(nullptr);
+    TControl::Invalidate();
+}
+
+void TWinControl::InvalidateRect(const TRect& rect) {
+  if (rect.Empty()) return;
+  if (FPeer != nullptr) {
+    FPeer->Invalidate(rect);
+    return;
+  }
+  if (Parent() == nullptr) {
+    CurrentBackend().InvalidateRect(*this, rect);
+    return;
+  }
+  // Only what shows through this window's own bounds, in the parent's terms.
+  if (!Visible()) return;
+  const TRect inParent = rect.Intersection(ClientRect()).Offset(Left(), Top());
+  Parent()->InvalidateRect(inParent);
 }
 
 void TWinControl::InvalidateChild(TControl* child) {
-  // A parented window passes the request up; the top-level window asks the
-  // platform to repaint what the child covers.
-  if (Parent() != nullptr) {
-    if (Visible()) Parent()->InvalidateChild(this);
-    return;
+  InvalidateRect(child != nullptr ? child->BoundsRect() : ClientRect());
+}
+
+// ---- the platform window ----------------------------------------------------
+
+std::unique_ptr<TWindowPeer> TWinControl::CreatePeer(TBackend& backend) {
+  return backend.CreateContainerPeer(*this);
+}
+
+void TWinControl::HandleNeeded() {
+  if (FPeer == nullptr) {
+    // A child's window lives inside its parent's: the parent's comes first.
+    if (Parent() != nullptr && !Parent()->HandleAllocated()) return;
+    FPeer = CreatePeer(CurrentBackend());
+    if (FPeer == nullptr) return;
   }
-  CurrentBackend().InvalidateRect(*this, child != nullptr ? child->BoundsRect() : ClientRect());
+  for (TControl* c : FControls)
+    if (auto* win = dynamic_cast<TWinControl*>(c)) win->HandleNeeded();
+}
+
+void TWinControl::DestroyHandle() {
+  if (FPeer == nullptr) return;
+  for (TControl* c : FControls)
+    if (auto* win = dynamic_cast<TWinControl*>(c)) win->DestroyHandle();
+  FPeer.reset();
+}
+
+void TWinControl::PeerStateChanged() {
+  if (FPeer != nullptr) FPeer->StateChanged();
+}
+
+void TWinControl::TextChanged() {
+  if (FPeer != nullptr) FPeer->TextChanged();
+}
+
+void TWinControl::VisibleChanged() {
+  if (FPeer != nullptr) FPeer->VisibleChanged();
+}
+
+void TWinControl::EnabledChanged() {
+  if (FPeer != nullptr) FPeer->EnabledChanged();
+}
+
+// ---- painting ---------------------------------------------------------------
+
+void TWinControl::Paint(TCanvas& canvas, const TRect& region) {
+  canvas.Brush()->setStyle(bsSolid);
+  canvas.Brush()->setColor(Color());
+  canvas.FillRect(region);
+}
+
+void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
+  const TRect area = region.Intersection(ClientRect());
+  if (area.Empty()) return;
+  Paint(canvas, area);
+  // A handler run by a paint may free or move controls; take the list first
+  // and check that each one still lives and is still a child before painting it.
+  std::vector<std::pair<TControl*, std::weak_ptr<const void>>> children;
+  children.reserve(FControls.size());
+  for (TControl* c : FControls)
+    if (c->Visible() && c->BoundsRect().Intersects(area)) children.emplace_back(c, c->AliveToken());
+  for (const auto& [c, alive] : children) {
+    if (alive.expired() || c->Parent() != this) continue;
+    if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+    TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());
+    c->PaintInParent(canvas, area.Offset(-c->Left(), -c->Top()));
+  }
+}
+
+void TWinControl::PaintInParent(TCanvas& canvas, const TRect& region) {
+  // A window of its own paints itself.
+  if (FPeer == nullptr) PaintWindow(canvas, region);
+}
+
+THitTest TWinControl::HitTest(TPoint p) {
+  TControl* child = ControlAtPos(p);
+  if (child == nullptr) return {this, p};
+  const TPoint local{p.X - child->Left(), p.Y - child->Top()};
+  if (auto* win = dynamic_cast<TWinControl*>(child); win != nullptr && win->HandleAllocated())
+    return {child, local};
+  return child->HitTest(local);
+}
+
+// ---- focus ------------------------------------------------------------------
+
+bool TWinControl::CanFocus() const {
+  if (!AcceptsFocus()) return false;
+  for (const TControl* c = this; c != nullptr; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
+void TWinControl::SetFocus() {
+  TForm* form = ParentForm();
+  if (form != nullptr) form->setActiveControl(this);
+  if (FPeer != nullptr) FPeer->SetFocus();
+}
+
+bool TWinControl::Focused() const {
+  const TForm* form = ParentForm();
+  return form != nullptr && form->ActiveControl() == this;
 }
 
 void TWinControl::FontChanged() {

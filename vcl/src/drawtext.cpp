@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/backend.h"
+#include "vcl/backend.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
 

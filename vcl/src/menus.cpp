@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "backend/backend.h"
+#include "vcl/backend.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -65,13 +65,6 @@ int TMenuItem::IndexOf(const TMenuItem* item) const {
 
 // ---- TPopupMenu ------------------------------------------------------------
 
-namespace {
-TPopupMenu::TPopupHook& PopupSlot() {
-  static TPopupMenu::TPopupHook hook;
-  return hook;
-}
-}  // namespace
-
 const TClassInfo& TPopupMenu::StaticClassInfo() {
   static const TClassInfo info =
       TClassInfoBuilder<TPopupMenu>("TPopupMenu", &TComponent::StaticClassInfo()).Build();
@@ -84,15 +77,6 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuI
 
 TPopupMenu::~TPopupMenu() = default;
 
-void TPopupMenu::Popup(int x, int y) {
-  if (PopupSlot())
-    PopupSlot()(*this, x, y);
-  else
-    CurrentBackend().Popup(*this, x, y);
-}
-
-TPopupMenu::TPopupHook TPopupMenu::SetPopupHook(TPopupHook hook) {
-  return std::exchange(PopupSlot(), std::move(hook));
-}
+void TPopupMenu::Popup(int x, int y) { CurrentBackend().Popup(*this, x, y); }
 
 }  // namespace vcl

@@ -1,3 +1,5 @@
+#include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
@@ -10,6 +12,13 @@ void RegisterFrameworkClasses() {
     RegisterClass(TForm::StaticClassInfo());
     RegisterClass(TPanel::StaticClassInfo());
     RegisterClass(TLabel::StaticClassInfo());
+    RegisterClass(TButton::StaticClassInfo());
+    RegisterClass(TComboBox::StaticClassInfo());
+    RegisterClass(TPageControl::StaticClassInfo());
+    RegisterClass(TTabSheet::StaticClassInfo());
+    RegisterClass(TBevel::StaticClassInfo());
+    RegisterClass(TImage::StaticClassInfo());
+    RegisterClass(TOpenDialog::StaticClassInfo());
     return true;
   }();
   (void)done;

@@ -112,6 +112,28 @@ std::size_t Utf8Length(std::string_view text) {
   return count;
 }
 
+std::string AcceleratorOf(std::string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return std::string(caption.substr(i + 1, NextCharLength(caption, i + 1)));
+  }
+  return {};
+}
+
+std::string StripAccelerator(std::string_view caption) {
+  std::string out;
+  out.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
 std::string Utf8Left(std::string_view text, std::size_t count) {
   std::size_t i = 0;
   for (std::size_t taken = 0; taken < count && i < text.size(); ++taken)

@@ -1,512 +1,349 @@
-#include "backend/qt/qtbackend.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "qtbackend.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QClipboard>
 #include <QEventLoop>
-#include <QHelpEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
 #include <QPointer>
-#include <QToolTip>
-#include <QWidget>
-#include <cstdlib>
-#include <unordered_map>
+#include <QScreen>
+#include <QTimer>
+#include <iostream>
+#include <utility>
 #include <vector>
 
-#include "backend/qt/qtdevice.h"
-#include "backend/qt/qtfonts.h"
+#include "qtconvert.h"
+#include "qtdevice.h"
+#include "qtfonts.h"
+#include "qtwindows.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
+#include "vcl/comctrls.h"
+#include "vcl/stdctrls.h"
 
 namespace vcl::qt {
 
 namespace {
 
-TShiftState ShiftFor(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-  TShiftState s;
-  if (mods & Qt::ShiftModifier) s.Include(ssShift);
-  if (mods & Qt::AltModifier) s.Include(ssAlt);
-  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
-  if (buttons & Qt::LeftButton) s.Include(ssLeft);
-  if (buttons & Qt::RightButton) s.Include(ssRight);
-  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
-  return s;
-}
+TQtBackend* gInstalled = nullptr;
 
-std::optional<TMouseButton> ButtonFor(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton:
-      return mbLeft;
-    case Qt::RightButton:
-      return mbRight;
-    case Qt::MiddleButton:
-      return mbMiddle;
+// Puts a window where its form asks to be: at its Left and Top as designed,
+// or centred on the screen.
+void Place(TForm& form, QWidget& w) {
+  switch (form.Position()) {
+    case poDesigned:
+    case poDefaultSizeOnly:
+      w.move(form.Left(), form.Top());
+      break;
+    case poScreenCenter:
+    case poDesktopCenter:
+    case poMainFormCenter:
+    case poOwnerFormCenter:
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w.move(area.x() + (area.width() - form.ClientWidth()) / 2,
+               area.y() + (area.height() - form.ClientHeight()) / 2);
+      }
+      break;
     default:
-      return std::nullopt;
+      break;
   }
 }
 
-// Where a control's client area lies inside its top-level window.
-TPoint OffsetInWindow(const TControl& control) {
-  TPoint p;
-  for (const TControl* c = &control; c->Parent() != nullptr; c = c->Parent()) {
-    p.X += c->Left();
-    p.Y += c->Top();
+void AddItems(QMenu& qmenu, TMenuItem& parent, std::vector<std::pair<QAction*, TMenuItem*>>& actions) {
+  for (int i = 0; i < parent.Count(); ++i) {
+    TMenuItem* item = parent.Items(i);
+    if (item->IsLine()) {
+      qmenu.addSeparator();
+      continue;
+    }
+    // '&' marks the mnemonic in both worlds, and "&&" is a literal '&'.
+    const QString caption = ToQString(item->Caption());
+    if (item->Count() > 0) {
+      QMenu* sub = qmenu.addMenu(caption);
+      sub->setEnabled(item->Enabled());
+      AddItems(*sub, *item, actions);
+      continue;
+    }
+    QAction* action = qmenu.addAction(caption);
+    action->setEnabled(item->Enabled());
+    if (item->Default()) {
+      QFont f = action->font();
+      f.setBold(true);
+      action->setFont(f);
+    }
+    actions.emplace_back(action, item);
   }
-  return p;
 }
 
-// The window of one form: paints it and hands input to its controls.
-class TFormWidget : public QWidget {
- public:
-  explicit TFormWidget(TForm& form) : FForm(&form) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    SyncGeometry();
-  }
-
-  TForm* Form() const { return FForm; }
-  void FormGone() { FForm = nullptr; }
-  // The text the last tooltip request showed; empty when it showed none.
-  const QString& LastToolTip() const { return FLastToolTip; }
-
-  void SyncGeometry() {
-    if (FForm == nullptr) return;
-    if (width() != FForm->ClientWidth() || height() != FForm->ClientHeight())
-      resize(FForm->ClientWidth(), FForm->ClientHeight());
-    const QString title = QString::fromStdString(FForm->Caption());
-    if (windowTitle() != title) setWindowTitle(title);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (FForm == nullptr) return;
-    QPainter painter(this);
-    TQtCanvasDevice device(painter);
-    TCanvas canvas(device);
-    PaintWindow(*FForm, canvas);
-  }
-
-  void mousePressEvent(QMouseEvent* e) override {
-    const auto button = ButtonFor(e->button());
-    if (FForm == nullptr || !button) return;
-    const QPoint pos = e->position().toPoint();
-    const THitTest hit = ControlAtPoint(*FForm, {pos.x(), pos.y()});
-    FPressed = hit.Control;
-    FPressedAlive = hit.Control->AliveToken();
-    hit.Control->DoMouseDown(*button, ShiftFor(e->modifiers(), e->buttons()), hit.Local.X,
-                             hit.Local.Y);
-  }
-
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    const auto button = ButtonFor(e->button());
-    if (!button) return;
-    // The control that took the press gets the release, wherever it happens;
-    // it may have been freed by what the press started.
-    TControl* target = FPressedAlive.expired() ? nullptr : FPressed;
-    if (e->buttons() == Qt::NoButton) {
-      FPressed = nullptr;
-      FPressedAlive.reset();
+// "Applications (*.exe)" with its patterns, as the file dialog lists it.
+QString NameFilterFor(const TFilterEntry& entry) {
+  std::string description = entry.Description;
+  // A description that already names its patterns in brackets keeps one copy.
+  if (!description.empty() && description.back() == ')') {
+    const std::size_t open = description.rfind('(');
+    if (open != std::string::npos) {
+      description.erase(open);
+      while (!description.empty() && description.back() == ' ') description.pop_back();
     }
-    if (target == nullptr) return;
-    const QPoint pos = e->position().toPoint();
-    const TPoint origin = OffsetInWindow(*target);
-    target->DoMouseUp(*button, ShiftFor(e->modifiers(), e->buttons()), pos.x() - origin.X,
-                      pos.y() - origin.Y);
   }
+  std::string patterns;
+  for (const std::string& p : entry.Patterns) patterns += (patterns.empty() ? "" : " ") + p;
+  return ToQString(description + " (" + patterns + ")");
+}
 
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (FForm == nullptr) return;
-    const QPoint pos = e->position().toPoint();
-    const THitTest hit = ControlAtPoint(*FForm, {pos.x(), pos.y()});
-    setCursor(CursorFor(EffectiveCursor(*hit.Control)));
-    TControl* target = hit.Control;
-    TPoint local = hit.Local;
-    if (FPressed != nullptr && !FPressedAlive.expired()) {
-      target = FPressed;
-      const TPoint origin = OffsetInWindow(*target);
-      local = {pos.x() - origin.X, pos.y() - origin.Y};
-    }
-    target->DoMouseMove(ShiftFor(e->modifiers(), e->buttons()), local.X, local.Y);
+void SayNoDisplay(const std::string& what) {
+  std::cerr << "No display: " << what << std::endl;
+}
+
+}  // namespace
+
+TQtBackend& InstalledBackend() {
+  if (gInstalled == nullptr) throw Exception("The Qt backend is not set up (no TQtApplication)");
+  return *gInstalled;
+}
+
+TFormWindow* WindowOf(TForm& form) {
+  form.HandleNeeded();
+  if (form.Peer() == nullptr) throw Exception("The form has no window on this backend");
+  return static_cast<TFormWindow*>(static_cast<TQtPeer*>(form.Peer())->Widget());
+}
+
+TQtBackend::TQtBackend() {
+  gInstalled = this;
+  // The framework follows the focus wherever the user or the platform moves it.
+  FFocusWatch = QObject::connect(qApp, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+    TWinControl* control = ControlOf(now);
+    if (control == nullptr || !control->CanFocus()) return;
+    if (TForm* form = control->ParentForm()) form->setActiveControl(control);
+  });
+}
+
+TQtBackend::~TQtBackend() {
+  QObject::disconnect(FFocusWatch);
+  if (gInstalled == this) gInstalled = nullptr;
+}
+
+TSize TQtBackend::TextExtent(const TFont& font, std::string_view text) {
+  return {TextWidth(font, text), ResolveFont(font).Metrics.height()};
+}
+
+// ---- windows ---------------------------------------------------------------------
+
+std::unique_ptr<TWindowPeer> TQtBackend::CreateFormPeer(TForm& form) {
+  auto* window = new TFormWindow(form);
+  return std::make_unique<TQtPeer>(form, window, window);
+}
+
+std::unique_ptr<TWindowPeer> TQtBackend::CreateContainerPeer(TWinControl& control) {
+  auto* widget = new TPaintedWidget(control, ParentWidgetOf(control));
+  return std::make_unique<TQtPeer>(control, widget, widget);
+}
+
+std::unique_ptr<TWindowPeer> TQtBackend::CreateButtonPeer(TButton& button) {
+  auto* widget = new TButtonWidget(button, ParentWidgetOf(button));
+  return std::make_unique<TQtPeer>(button, widget, widget);
+}
+
+std::unique_ptr<TWindowPeer> TQtBackend::CreateComboBoxPeer(TComboBox& combo) {
+  auto* widget = new TComboBoxWidget(combo, ParentWidgetOf(combo));
+  return std::make_unique<TQtPeer>(combo, widget, widget);
+}
+
+std::unique_ptr<TWindowPeer> TQtBackend::CreatePageControlPeer(TPageControl& pages) {
+  auto* widget = new TPageControlWidget(pages, ParentWidgetOf(pages));
+  return std::make_unique<TQtPeer>(pages, widget, widget);
+}
+
+// A top-level window without a peer has nothing on screen to repaint.
+void TQtBackend::InvalidateRect(TWinControl&, const TRect&) {}
+
+void TQtBackend::ShowForm(TForm& form) {
+  TFormWindow* w = WindowOf(form);
+  w->SyncFromForm();
+  if (!w->isVisible()) Place(form, *w);
+  w->show();
+  // The window takes the focus where the form has put it.
+  if (TWinControl* active = form.ActiveControl(); active != nullptr && active->Peer() != nullptr)
+    static_cast<TQtPeer*>(active->Peer())->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TQtBackend::HideForm(TForm& form) {
+  if (form.Peer() != nullptr) static_cast<TQtPeer*>(form.Peer())->Widget()->hide();
+}
+
+bool TQtBackend::CanAskUser() const {
+  if (Driver) return true;
+  const QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
+
+void TQtBackend::DriveSoon(QWidget* window) {
+  if (!Driver) return;
+  QPointer<QWidget> target = window;
+  TModalDriver driver = Driver;
+  QTimer::singleShot(0, window, [driver, target] {
+    if (target) driver(target);
+  });
+}
+
+int TQtBackend::ShowModal(TForm& form) {
+  if (!CanAskUser()) {
+    SayNoDisplay("the window \"" + form.Caption() + "\" cannot be shown; it is cancelled");
+    form.setModalResult(mrCancel);
+    return mrCancel;
   }
+  QPointer<TFormWindow> w = WindowOf(form);
+  auto alive = form.AliveToken();
+  w->setWindowModality(Qt::ApplicationModal);
+  ShowForm(form);
+  w->activateWindow();
+  DriveSoon(w);
+  QEventLoop loop;
+  while (!alive.expired() && form.ModalResult() == mrNone && w && w->isVisible())
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
+  if (alive.expired()) return mrCancel;
+  if (w) {
+    w->hide();
+    w->setWindowModality(Qt::NonModal);
+  }
+  if (form.ModalResult() == mrNone) form.setModalResult(mrCancel);
+  return form.ModalResult();
+}
 
-  bool event(QEvent* e) override {
-    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
-    auto* help = static_cast<QHelpEvent*>(e);
-    const THitTest hit =
-        FForm != nullptr ? ControlAtPoint(*FForm, {help->pos().x(), help->pos().y()}) : THitTest{};
-    FLastToolTip.clear();
-    if (hit.Control == nullptr || !hit.Control->ShowHint() || hit.Control->Hint().empty()) {
-      QToolTip::hideText();
-      e->ignore();
-      return true;
+// ---- menus and dialogs -------------------------------------------------------------
+
+void TQtBackend::Popup(TPopupMenu& menu, int x, int y) {
+  if (!CanAskUser()) {
+    SayNoDisplay("the menu closes with nothing chosen");
+    return;
+  }
+  QMenu qmenu;
+  std::vector<std::pair<QAction*, TMenuItem*>> actions;
+  AddItems(qmenu, *menu.Items(), actions);
+  DriveSoon(&qmenu);
+  QAction* chosen = qmenu.exec(QPoint(x, y));
+  for (auto& [action, item] : actions)
+    if (action == chosen) {
+      item->Click();
+      return;
     }
-    // "short|long": a tooltip shows the short part.
-    const std::string& hint = hit.Control->Hint();
-    const std::string shown = hint.substr(0, hint.find('|'));
-    const TPoint o = OffsetInWindow(*hit.Control);
-    FLastToolTip = QString::fromStdString(shown);
-    QToolTip::showText(help->globalPos(), FLastToolTip, this,
-                       QRect(o.X, o.Y, hit.Control->Width(), hit.Control->Height()));
+}
+
+TMessageAnswer TQtBackend::MessageBox(const TMessageBoxRequest& request) {
+  if (!CanAskUser()) {
+    SayNoDisplay((request.Caption.empty() ? std::string() : request.Caption + ": ") +
+                 request.Text);
+    return request.DefaultAnswer();
+  }
+  QMessageBox box;
+  box.setText(ToQString(request.Text));
+  box.setWindowTitle(ToQString(request.Caption));
+  switch (request.Icon) {
+    case TMessageIcon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case TMessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case TMessageIcon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case TMessageIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case TMessageIcon::None:
+      break;
+  }
+  switch (request.Buttons) {
+    case TMessageButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    case TMessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case TMessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case TMessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  DriveSoon(&box);
+  switch (box.exec()) {
+    case QMessageBox::Cancel:
+      return TMessageAnswer::Cancel;
+    case QMessageBox::Yes:
+      return TMessageAnswer::Yes;
+    case QMessageBox::No:
+      return TMessageAnswer::No;
+    case QMessageBox::Ok:
+      return TMessageAnswer::Ok;
+    default:
+      // Closed by the window's close box: what Escape would answer.
+      return request.Buttons == TMessageButtons::Ok      ? TMessageAnswer::Ok
+             : request.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No
+                                                         : TMessageAnswer::Cancel;
+  }
+}
+
+bool TQtBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
+  if (!CanAskUser()) {
+    SayNoDisplay("the file dialog \"" + dialog.Title() + "\" is cancelled");
+    return false;
+  }
+  QFileDialog box(nullptr, ToQString(dialog.Title()));
+  // Qt's own dialog: the same everywhere, and it honours every option below.
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(dialog.Options().Contains(ofFileMustExist) ? QFileDialog::ExistingFile
+                                                              : QFileDialog::AnyFile);
+  const std::vector<TFilterEntry> filters = ParseFilter(dialog.Filter());
+  QStringList names;
+  for (const TFilterEntry& f : filters) names << NameFilterFor(f);
+  if (!names.isEmpty()) {
+    box.setNameFilters(names);
+    box.selectNameFilter(names[dialog.StartFilter()]);
+  }
+  std::string ext = dialog.DefaultExt();
+  while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
+  box.setDefaultSuffix(ToQString(ext));
+  if (!dialog.InitialDir().empty()) box.setDirectory(ToQString(dialog.InitialDir()));
+  if (!dialog.FileName().empty()) box.selectFile(ToQString(dialog.FileName()));
+  for (;;) {
+    DriveSoon(&box);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+    const std::string path = dialog.WithDefaultExt(ToStd(box.selectedFiles().first()));
+    // What the dialog itself lets through (a missing folder in a save-style
+    // name) is refused here, and the user chooses again.
+    if (!dialog.Refusal(path).empty()) {
+      QApplication::beep();
+      continue;
+    }
+    dialog.setFileName(path);
     return true;
   }
-
-  void closeEvent(QCloseEvent* e) override {
-    if (FForm != nullptr) FForm->Close();
-    e->accept();
-  }
-
-  void resizeEvent(QResizeEvent*) override {
-    if (FForm != nullptr && (width() != FForm->ClientWidth() || height() != FForm->ClientHeight()))
-      FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height());
-  }
-
- private:
-  TForm* FForm;
-  TControl* FPressed = nullptr;
-  std::weak_ptr<const void> FPressedAlive;
-  QString FLastToolTip;
-};
-
-std::string ToStd(const QString& s) {
-  return s.toStdString();
 }
 
-}  // namespace
+// ---- clipboard ---------------------------------------------------------------------
 
-class TQtBackend : public TBackend {
- public:
-  ~TQtBackend() override {
-    for (auto& [form, widget] : FWidgets) {
-      widget->FormGone();
-      delete widget;
-    }
-  }
-
-  TFormWidget* WidgetOf(TForm& form) {
-    auto it = FWidgets.find(&form);
-    if (it != FWidgets.end()) return it->second;
-    auto* w = new TFormWidget(form);
-    FWidgets.emplace(&form, w);
-    return w;
-  }
-
-  TSize TextExtent(const TFont& font, std::string_view text) override {
-    return {TextWidth(font, text), ResolveFont(font).Metrics.height()};
-  }
-
-  void InvalidateRect(TWinControl& window, const TRect& rect) override {
-    auto* form = dynamic_cast<TForm*>(&window);
-    if (form == nullptr) return;
-    auto it = FWidgets.find(form);
-    if (it == FWidgets.end()) return;
-    it->second->SyncGeometry();
-    it->second->update(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
-  }
-
-  void ShowForm(TForm& form) override {
-    TFormWidget* w = WidgetOf(form);
-    w->SyncGeometry();
-    if (!w->isVisible()) Place(form, *w);
-    w->show();
-  }
-
-  // Puts a window where its form asks to be: at its Left and Top as designed,
-  // or centred on the screen.
-  static void Place(TForm& form, QWidget& w) {
-    switch (form.Position()) {
-      case poDesigned:
-      case poDefaultSizeOnly:
-        w.move(form.Left(), form.Top());
-        break;
-      case poScreenCenter:
-      case poDesktopCenter:
-      case poMainFormCenter:
-      case poOwnerFormCenter:
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-          const QRect area = screen->availableGeometry();
-          w.move(area.x() + (area.width() - form.ClientWidth()) / 2,
-                 area.y() + (area.height() - form.ClientHeight()) / 2);
-        }
-        break;
-      default:
-        break;
-    }
-  }
-
-  void HideForm(TForm& form) override {
-    auto it = FWidgets.find(&form);
-    if (it != FWidgets.end()) it->second->hide();
-  }
-
-  void FormDestroyed(TForm& form) override {
-    auto it = FWidgets.find(&form);
-    if (it == FWidgets.end()) return;
-    TFormWidget* w = it->second;
-    FWidgets.erase(it);
-    w->FormGone();
-    w->hide();
-    // The form may be freed from inside one of its window's own event handlers.
-    w->deleteLater();
-  }
-
-  int ShowModal(TForm& form) override {
-    QPointer<TFormWidget> w = WidgetOf(form);
-    auto alive = form.AliveToken();
-    w->setWindowModality(Qt::ApplicationModal);
-    ShowForm(form);
-    QEventLoop loop;
-    while (!alive.expired() && form.ModalResult() == mrNone && w && w->isVisible())
-      loop.processEvents(QEventLoop::WaitForMoreEvents);
-    if (alive.expired()) return mrCancel;
-    if (w) {
-      w->hide();
-      w->setWindowModality(Qt::NonModal);
-    }
-    if (form.ModalResult() == mrNone) form.setModalResult(mrCancel);
-    return form.ModalResult();
-  }
-
-  void Popup(TPopupMenu& menu, int x, int y) override {
-    QMenu qmenu;
-    std::vector<std::pair<QAction*, TMenuItem*>> actions;
-    AddItems(qmenu, *menu.Items(), actions);
-    QAction* chosen = qmenu.exec(QPoint(x, y));
-    for (auto& [action, item] : actions)
-      if (action == chosen) {
-        item->Click();
-        return;
-      }
-  }
-
-  int MessageBox(std::intptr_t /*owner*/, const std::string& text, const std::string& caption,
-                 unsigned flags) override {
-    QMessageBox box;
-    box.setText(QString::fromStdString(text));
-    box.setWindowTitle(QString::fromStdString(caption.empty() ? Application->Title() : caption));
-    switch (flags & 0xF0) {
-      case 0x10:
-        box.setIcon(QMessageBox::Critical);
-        break;
-      case 0x20:
-        box.setIcon(QMessageBox::Question);
-        break;
-      case 0x30:
-        box.setIcon(QMessageBox::Warning);
-        break;
-      case 0x40:
-        box.setIcon(QMessageBox::Information);
-        break;
-      default:
-        break;
-    }
-    switch (flags & 0xF) {
-      case 1:  // OK, Cancel
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-      case 3:  // Yes, No, Cancel
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-      case 4:  // Yes, No
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-      default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    }
-    switch (box.exec()) {
-      case QMessageBox::Cancel:
-        return IDCANCEL;
-      case QMessageBox::Yes:
-        return IDYES;
-      case QMessageBox::No:
-        return IDNO;
-      default:
-        return IDOK;
-    }
-  }
-
- private:
-  static void AddItems(QMenu& qmenu, TMenuItem& parent,
-                       std::vector<std::pair<QAction*, TMenuItem*>>& actions) {
-    for (int i = 0; i < parent.Count(); ++i) {
-      TMenuItem* item = parent.Items(i);
-      if (item->IsLine()) {
-        qmenu.addSeparator();
-        continue;
-      }
-      // '&' marks the mnemonic in both worlds, and "&&" is a literal '&'.
-      const QString caption = QString::fromStdString(item->Caption());
-      if (item->Count() > 0) {
-        QMenu* sub = qmenu.addMenu(caption);
-        sub->setEnabled(item->Enabled());
-        AddItems(*sub, *item, actions);
-        continue;
-      }
-      QAction* action = qmenu.addAction(caption);
-      action->setEnabled(item->Enabled());
-      if (item->Default()) {
-        QFont f = action->font();
-        f.setBold(true);
-        action->setFont(f);
-      }
-      actions.emplace_back(action, item);
-    }
-  }
-
-  std::unordered_map<TForm*, TFormWidget*> FWidgets;
-};
-
-// ---- application -----------------------------------------------------------------
-
-namespace {
-int gArgc = 1;
-char gArg0[] = "vcl";
-char* gArgv[] = {gArg0, nullptr};
-TQtBackend* gBackend = nullptr;
-
-TQtBackend& Installed() {
-  if (gBackend == nullptr) throw Exception("The Qt backend is not set up (no TQtApplication)");
-  return *gBackend;
+void TQtBackend::SetClipboardText(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString value = ToQString(text);
+  if (clipboard == nullptr) throw Exception("Cannot open clipboard");
+  clipboard->setText(value);
+  if (clipboard->text() != value) throw Exception("Cannot open clipboard");
 }
 
-TFormWidget* WidgetFor(TForm& form) {
-  return Installed().WidgetOf(form);
-}
-
-void SendMouse(TForm& form, QEvent::Type type, int x, int y, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  TFormWidget* w = WidgetFor(form);
-  const QPointF local(x, y);
-  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-}  // namespace
-
-TQtApplication::TQtApplication() {
-  Init(gArgc, gArgv);
-}
-
-TQtApplication::TQtApplication(int& argc, char** argv) {
-  Init(argc, argv);
-}
-
-bool HasDisplay() {
-  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-}
-
-void TQtApplication::Init(int& argc, char** argv) {
-  if (gBackend != nullptr) throw Exception("A Qt application is already set up");
-  // Without a session (CI, a console) Qt falls back to a private runtime
-  // folder and warns about it on every start; take that folder ourselves.
-  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-    const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-    struct stat st{};
-    if (mkdir(dir.c_str(), 0700) == 0 ||
-        (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-         (st.st_mode & 077) == 0))
-      setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-  }
-  if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  FApp = std::make_unique<QApplication>(argc, argv);
-  FApp->setQuitOnLastWindowClosed(false);
-  FBackend = std::make_unique<TQtBackend>();
-  gBackend = FBackend.get();
-  FPrevious = SetBackend(FBackend.get());
-}
-
-TQtApplication::~TQtApplication() {
-  SetBackend(FPrevious);
-  gBackend = nullptr;
-  FBackend.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  FApp.reset();
-}
-
-int Run(TForm& mainForm) {
-  QPointer<TFormWidget> w = WidgetFor(mainForm);
-  auto alive = mainForm.AliveToken();
-  mainForm.Show();
-  QEventLoop loop;
-  while (!alive.expired() && w && w->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-  return 0;
-}
-
-namespace {
-void CollectBounds(const TWinControl& window, std::vector<TRect>& out) {
-  for (int i = 0; i < window.ControlCount(); ++i) {
-    const TControl* c = window.Controls(i);
-    out.push_back(c->BoundsRect());
-    if (const auto* w = dynamic_cast<const TWinControl*>(c)) CollectBounds(*w, out);
-  }
-}
-}  // namespace
-
-QImage RenderFormToImage(TForm& form) {
-  // Controls may size themselves while they paint; a window then paints
-  // again. Offscreen there is no second round unless we make one, so paint
-  // until the layout holds still (a few passes at most).
-  for (int pass = 0;; ++pass) {
-    std::vector<TRect> before;
-    CollectBounds(form, before);
-    QImage image(std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      TQtCanvasDevice device(painter);
-      TCanvas canvas(device);
-      PaintWindow(form, canvas);
-    }
-    std::vector<TRect> after;
-    CollectBounds(form, after);
-    if (after == before || pass == 3) return image;
-  }
-}
-
-void RenderFormToPng(TForm& form, const std::string& path) {
-  const QImage image = RenderFormToImage(form);
-  if (!image.save(QString::fromStdString(path), "PNG"))
-    throw Exception("Cannot write the picture " + path);
-}
-
-QWidget* FormWidget(TForm& form) {
-  return WidgetFor(form);
-}
-
-void SendMousePress(TForm& form, int x, int y, Qt::MouseButton button) {
-  SendMouse(form, QEvent::MouseButtonPress, x, y, button, button);
-}
-
-void SendMouseRelease(TForm& form, int x, int y, Qt::MouseButton button) {
-  SendMouse(form, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
-}
-
-void SendMouseClick(TForm& form, int x, int y, Qt::MouseButton button) {
-  // The press may free the form (a handler closing it); release only if it lives.
-  auto alive = form.AliveToken();
-  SendMousePress(form, x, y, button);
-  if (!alive.expired()) SendMouseRelease(form, x, y, button);
-}
-
-void SendMouseMove(TForm& form, int x, int y) {
-  SendMouse(form, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
-}
-
-std::string SendToolTipRequest(TForm& form, int x, int y) {
-  TFormWidget* w = WidgetFor(form);
-  const QPoint local(x, y);
-  QHelpEvent e(QEvent::ToolTip, local, w->mapToGlobal(local));
-  QApplication::sendEvent(w, &e);
-  return ToStd(w->LastToolTip());
+std::string TQtBackend::ClipboardText() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard != nullptr ? ToStd(clipboard->text()) : std::string();
 }
 
 }  // namespace vcl::qt

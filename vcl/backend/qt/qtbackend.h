@@ -1,51 +1,54 @@
 #pragma once
-// The Qt 6 Widgets backend. Each TForm becomes a top-level QWidget that paints
-// the form and every control on it (windowed children included) through the
-// shared window painter, routes mouse input to the control under the pointer,
-// shows each control's cursor and hint, and runs modal loops, menus and boxes.
+// The Qt 6 Widgets implementation of the backend seam.
 
-#include <QColor>
-#include <QCursor>
-#include <QFont>
-#include <QImage>
-#include <memory>
-#include <string>
+#include <QWidget>
+#include <functional>
 
-#include "backend/backend.h"
-#include "backend/qt/qtapp.h"
-
-class QWidget;
-
-namespace vcl {
-struct TCursorImage;
-}  // namespace vcl
+#include "vcl/backend.h"
+#include "vcl/qt/qttesting.h"
 
 namespace vcl::qt {
 
-// Paints the form's client area offscreen with the same code a window uses.
-QImage RenderFormToImage(vcl::TForm& form);
+class TFormWindow;
 
-// The window of a form, created (hidden) on first use.
-QWidget* FormWidget(vcl::TForm& form);
+class TQtBackend : public TBackend {
+ public:
+  TQtBackend();
+  ~TQtBackend() override;
 
-// Synthetic input at a client point of a form, delivered like real input.
-void SendMousePress(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
-void SendMouseRelease(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
-void SendMouseClick(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
-void SendMouseMove(vcl::TForm& form, int x, int y);
-// Asks for the tooltip at a point; returns the text shown (empty: none).
-std::string SendToolTipRequest(vcl::TForm& form, int x, int y);
+  TSize TextExtent(const TFont& font, std::string_view text) override;
 
-// Conversions.
-QColor ColorFor(vcl::TColor color);
-// Families the system lacks ("MS Sans Serif" and the like) become DejaVu Sans;
-// a negative height is the pixel size.
-QFont FontFor(const vcl::TFont& font);
-// AND/XOR masks to a bitmap cursor: black and white stay, transparent stays
-// transparent, and inverted pixels (which X11 and Wayland cannot show) are black.
-QCursor CursorFromImage(const vcl::TCursorImage& image);
-// The cursor a control's cursor number shows: the screen's table first, then
-// Qt's own shape for the standard numbers, else the arrow.
-QCursor CursorFor(vcl::TCursor cursor);
+  std::unique_ptr<TWindowPeer> CreateFormPeer(TForm& form) override;
+  std::unique_ptr<TWindowPeer> CreateContainerPeer(TWinControl& control) override;
+  std::unique_ptr<TWindowPeer> CreateButtonPeer(TButton& button) override;
+  std::unique_ptr<TWindowPeer> CreateComboBoxPeer(TComboBox& combo) override;
+  std::unique_ptr<TWindowPeer> CreatePageControlPeer(TPageControl& pages) override;
+
+  void InvalidateRect(TWinControl& window, const TRect& rect) override;
+  void ShowForm(TForm& form) override;
+  void HideForm(TForm& form) override;
+  int ShowModal(TForm& form) override;
+
+  void Popup(TPopupMenu& menu, int x, int y) override;
+  TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
+  bool ExecuteOpenDialog(TOpenDialog& dialog) override;
+
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+
+  TModalDriver Driver;
+
+ private:
+  // Somebody can answer a modal window: a display, or a driver.
+  bool CanAskUser() const;
+  // Hands `window` to the driver once the modal loop runs.
+  void DriveSoon(QWidget* window);
+  QMetaObject::Connection FFocusWatch;
+};
+
+// The backend TQtApplication installed; raises Exception when there is none.
+TQtBackend& InstalledBackend();
+// The window of a form; made (hidden) on first use.
+TFormWindow* WindowOf(TForm& form);
 
 }  // namespace vcl::qt

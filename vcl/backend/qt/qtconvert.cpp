@@ -8,8 +8,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "backend/qt/qtbackend.h"
-#include "backend/qt/qtfonts.h"
+#include "qtconvert.h"
+#include "qtfonts.h"
 #include "vcl/forms.h"
 
 namespace vcl::qt {

@@ -1,4 +1,4 @@
-#include "backend/qt/qtdevice.h"
+#include "qtdevice.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -12,8 +12,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "backend/qt/qtbackend.h"
-#include "backend/qt/qtfonts.h"
+#include "qtconvert.h"
+#include "qtfonts.h"
 
 namespace vcl::qt {
 
@@ -127,10 +127,6 @@ class TTextCache {
   TEntry* FLast = nullptr;
   bool FCleanupRegistered = false;
 };
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void Shape(TShapedText& shaped, const QFont& font, std::string_view text) {
   QTextLayout layout(ToQString(text), font);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/backend.h"
+#include "vcl/backend.h"
 
 namespace vcl::qt {
 

@@ -24,7 +24,13 @@ struct TRect {
   int Bottom = 0;
   int Width() const { return Right - Left; }
   int Height() const { return Bottom - Top; }
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  bool Intersects(const TRect& r) const {
+    return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom;
+  }
+  TRect Intersection(const TRect& r) const;
+  TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
   bool operator==(const TRect&) const = default;
 };
 
@@ -57,6 +63,15 @@ using TControlStyle = TSet<TControlStyleFlag, std::uint16_t>;
 class TControl;
 class TWinControl;
 class TCanvas;
+class TBackend;
+class TWindowPeer;
+class TForm;
+
+// The deepest control under a point, and the point in its client co-ordinates.
+struct THitTest {
+  TControl* Control = nullptr;
+  TPoint Local;
+};
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
@@ -174,6 +189,20 @@ class TControl : public TComponent {
   virtual void ParentColorChanged();
   virtual void ParentShowHintChanged();
 
+  // The cursor the control shows: its own, or its parents' when it has crDefault.
+  TCursor EffectiveCursor() const;
+  // The form the control stands on; nullptr when it stands on none.
+  TForm* ParentForm() const;
+  // Paints the control on its parent's canvas, whose origin is the control's
+  // top-left corner; `region` is what needs painting, in the control's
+  // co-ordinates. Windowed controls with a window of their own paint there.
+  virtual void PaintInParent(TCanvas& /*canvas*/, const TRect& /*region*/) {}
+  // The control under a point of its client area (itself, or a child).
+  virtual THitTest HitTest(TPoint p) { return {this, p}; }
+  // Alt and a letter in a dialog: true when this control takes the letter
+  // (its caption marks it with '&').
+  virtual bool DialogChar(std::string_view /*letter*/) { return false; }
+
  protected:
   // Stores the caption text and repaints when it changed.
   virtual void setText(const std::string& value);
@@ -182,6 +211,12 @@ class TControl : public TComponent {
   virtual void FontChanged();
   // Called after the bounds changed.
   virtual void Resize() {}
+  // Called after the caption text, visibility or enabled state changed.
+  virtual void TextChanged() {}
+  virtual void VisibleChanged() {}
+  virtual void EnabledChanged() {}
+  // True when `letter` is the letter the caption marks with '&'.
+  bool IsAccelerator(std::string_view letter) const;
 
   bool FMouseDownLeft = false;
 
@@ -233,6 +268,7 @@ class TGraphicControl : public TControl {
   // Called by the parent window's paint handling with a canvas whose origin
   // is this control's top-left corner.
   void PaintTo(TCanvas& canvas);
+  void PaintInParent(TCanvas& canvas, const TRect& region) override;
 
  protected:
   virtual void Paint() {}
@@ -241,7 +277,8 @@ class TGraphicControl : public TControl {
   TCanvas* FCanvas = nullptr;
 };
 
-// A control that can hold other controls.
+// A control that can hold other controls. On a platform with windows it
+// gets a window of its own (its peer) when its form is first shown.
 class TWinControl : public TControl {
   VCL_DECLARE_CLASS(TWinControl)
 
@@ -255,35 +292,76 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* control);
   // The topmost visible child at a client point; nullptr when none.
   TControl* ControlAtPos(TPoint p) const;
+  // The deepest control at a client point that this window paints itself:
+  // a windowed child with a window of its own answers for its own area.
+  THitTest HitTest(TPoint p) override;
 
   // Lays out the children by their Align setting: top, bottom, left, right,
   // then client, each in the order they were inserted.
   virtual void AlignControls();
+  // The part of the client area that aligned children share.
+  virtual TRect AlignRect() const;
   int BorderWidth() const { return FBorderWidth; }
   void setBorderWidth(int value);
   int TabOrder() const { return FTabOrder; }
   void setTabOrder(int value) { FTabOrder = value; }
+  bool TabStop() const { return FTabStop; }
+  void setTabStop(bool value) { FTabStop = value; }
 
   void SetBounds(int left, int top, int width, int height) override;
   void Invalidate() override;
+  // `rect`, in client co-ordinates, needs painting: the window's own peer
+  // paints it, or the request goes up to the nearest window that has one.
+  void InvalidateRect(const TRect& rect);
   // A child asks its window to repaint the rectangle it covers.
   virtual void InvalidateChild(TControl* child);
-  // The counterpart of a window: the backend may attach a native window here.
-  void* Handle() const { return FHandle; }
-  void setHandle(void* value) { FHandle = value; }
+
+  // ---- the platform window ----
+  TWindowPeer* Peer() const { return FPeer.get(); }
+  bool HandleAllocated() const { return FPeer != nullptr; }
+  // Creates the peer (and those of the windowed children) where the
+  // platform has windows; a no-op where it has none.
+  void HandleNeeded();
+  void DestroyHandle();
+
+  // ---- painting ----
+  // Paints the client area: the window's own face (Paint), then every
+  // visible child that meets `region`, in z-order (first inserted lowest).
+  // Windowed children with a window of their own are left to it.
+  void PaintWindow(TCanvas& canvas, const TRect& region);
+  void PaintWindow(TCanvas& canvas) { PaintWindow(canvas, ClientRect()); }
+  void PaintInParent(TCanvas& canvas, const TRect& region) override;
+
+  // ---- focus ----
+  // Visible and enabled, with its parents, and of a kind that takes focus.
+  virtual bool CanFocus() const;
+  void SetFocus();
+  bool Focused() const;
 
   void ParentFontChanged() override;
   void ParentColorChanged() override;
   void ParentShowHintChanged() override;
 
  protected:
+  // The window's own face; the default fills the client area with Color.
+  virtual void Paint(TCanvas& canvas, const TRect& region);
+  // The platform's window for this kind of control.
+  virtual std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend);
+  // Kinds that take the keyboard focus say so.
+  virtual bool AcceptsFocus() const { return false; }
   void FontChanged() override;
+  void TextChanged() override;
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  // Tells the peer that kind-specific state changed.
+  void PeerStateChanged();
 
  private:
   std::vector<TControl*> FControls;
   int FBorderWidth = 0;
   int FTabOrder = -1;
-  void* FHandle = nullptr;
+  bool FTabStop = true;
+  std::unique_ptr<TWindowPeer> FPeer;
 };
 
 }  // namespace vcl

@@ -1,38 +1,129 @@
 #pragma once
-// Message boxes. The platform shows them; tests replace the hooks to observe.
+// Message boxes and the open-file dialog. The platform shows them, through
+// the backend.
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
+
+#include "vcl/classes.h"
+#include "vcl/sets.h"
+
+namespace vcl {
+struct TEnumTypeInfo;
+}
 
 namespace vcl {
 
-using TShowMessageHook = std::function<void(const std::string& text)>;
 // Shows `text` in a modal box with an OK button and returns when it is closed.
 void ShowMessage(const std::string& text);
-// Installs a new hook and returns the previous one. An empty hook restores
-// the platform's box.
-TShowMessageHook SetShowMessageHook(TShowMessageHook hook);
 
 // A modal box with a caption and flags like the platform's message box;
-// returns the button pressed (1 = OK).
-using TMessageBoxHook =
-    std::function<int(std::intptr_t owner, const std::string& text, const std::string& caption, unsigned flags)>;
+// returns the button pressed (IDOK, IDCANCEL, IDYES, IDNO).
 inline constexpr unsigned MB_OK = 0x0;
+inline constexpr unsigned MB_OKCANCEL = 0x1;
+inline constexpr unsigned MB_YESNOCANCEL = 0x3;
+inline constexpr unsigned MB_YESNO = 0x4;
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption, unsigned flags);
-TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 
-// Replaces a hook for the life of the guard.
-class TScopedShowMessage {
+// ---- the open-file dialog ----------------------------------------------------
+
+enum TOpenOption : std::uint8_t {
+  ofReadOnly,
+  ofOverwritePrompt,
+  ofHideReadOnly,
+  ofNoChangeDir,
+  ofShowHelp,
+  ofNoValidate,
+  ofAllowMultiSelect,
+  ofExtensionDifferent,
+  ofPathMustExist,
+  ofFileMustExist,
+  ofCreatePrompt,
+  ofShareAware,
+  ofNoReadOnlyReturn,
+  ofNoTestFileCreate,
+  ofNoNetworkButton,
+  ofNoLongNames,
+  ofOldStyleDialog,
+  ofNoDereferenceLinks,
+  ofEnableIncludeNotify,
+  ofEnableSizing,
+  ofDontAddToRecent,
+  ofForceShowHidden,
+};
+using TOpenOptions = TSet<TOpenOption, std::uint32_t>;
+const TEnumTypeInfo& OpenOptionTypeInfo();
+
+enum TFileEditStyle : std::uint8_t { fsEdit, fsComboBox };
+const TEnumTypeInfo& FileEditStyleTypeInfo();
+
+// One entry of a filter: "Applications (*.exe)" with the patterns {"*.exe"}.
+struct TFilterEntry {
+  std::string Description;
+  std::vector<std::string> Patterns;
+  bool operator==(const TFilterEntry&) const = default;
+};
+// "Description|pattern;pattern|Description|pattern...": a description without
+// its pattern is dropped.
+std::vector<TFilterEntry> ParseFilter(const std::string& filter);
+
+class TOpenDialog : public TComponent {
+  VCL_DECLARE_CLASS(TOpenDialog)
+
  public:
-  explicit TScopedShowMessage(TShowMessageHook hook) : FPrevious(SetShowMessageHook(std::move(hook))) {}
-  ~TScopedShowMessage() { SetShowMessageHook(std::move(FPrevious)); }
-  TScopedShowMessage(const TScopedShowMessage&) = delete;
-  TScopedShowMessage& operator=(const TScopedShowMessage&) = delete;
+  static constexpr int DefaultFilterIndex = 1;
+
+  explicit TOpenDialog(TComponent* owner);
+
+  const std::string& DefaultExt() const { return FDefaultExt; }
+  void setDefaultExt(const std::string& value) { FDefaultExt = value; }
+  const std::string& FileName() const { return FFileName; }
+  void setFileName(const std::string& value) { FFileName = value; }
+  TFileEditStyle FileEditStyle() const { return FFileEditStyle; }
+  void setFileEditStyle(TFileEditStyle value) { FFileEditStyle = value; }
+  const std::string& Filter() const { return FFilter; }
+  void setFilter(const std::string& value) { FFilter = value; }
+  // 1-based; 0 (or anything out of range) starts on the first filter.
+  int FilterIndex() const { return FFilterIndex; }
+  void setFilterIndex(int value) { FFilterIndex = value; }
+  const std::string& InitialDir() const { return FInitialDir; }
+  void setInitialDir(const std::string& value) { FInitialDir = value; }
+  TOpenOptions Options() const { return FOptions; }
+  void setOptions(TOpenOptions value) { FOptions = value; }
+  const std::string& Title() const { return FTitle; }
+  void setTitle(const std::string& value) { FTitle = value; }
+
+  // The filter the dialog starts on, 0-based into ParseFilter(Filter()).
+  int StartFilter() const;
+  // A typed name as the dialog accepts it: the default extension added to a
+  // name without one (DefaultExt "*.exe" and "exe" both add ".exe").
+  std::string WithDefaultExt(const std::string& path) const;
+  // Empty when `path` may be accepted under the options; otherwise why not
+  // ("File not found", "Path not found").
+  std::string Refusal(const std::string& path) const;
+
+  // Shows the dialog; true when the user accepted a file, whose full path is
+  // then FileName.
+  virtual bool Execute();
 
  private:
-  TShowMessageHook FPrevious;
+  std::string FDefaultExt;
+  std::string FFileName;
+  TFileEditStyle FFileEditStyle = fsEdit;
+  std::string FFilter;
+  int FFilterIndex = DefaultFilterIndex;
+  std::string FInitialDir;
+  TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
+  std::string FTitle;
 };
 
 }  // namespace vcl

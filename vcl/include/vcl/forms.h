@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "vcl/controls.h"
 
@@ -32,6 +34,20 @@ using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
 inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrAbort = 3;
+inline constexpr TModalResult mrRetry = 4;
+inline constexpr TModalResult mrIgnore = 5;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+
+// Keys a dialog handles itself, with the platform's values.
+using TKeyCode = std::uint16_t;
+inline constexpr TKeyCode VK_TAB = 0x09;
+inline constexpr TKeyCode VK_RETURN = 0x0D;
+inline constexpr TKeyCode VK_ESCAPE = 0x1B;
+inline constexpr TKeyCode VK_SPACE = 0x20;
+
+class TButton;
 
 // A top-level window. Its Width and Height are those of its client area; the
 // window system adds its own frame around it.
@@ -55,8 +71,27 @@ class TForm : public TWinControl {
   bool OldCreateOrder() const { return FOldCreateOrder; }
   void setOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
+  // The control with the keyboard focus; it gets the focus when the form is shown.
   TWinControl* ActiveControl() const { return FActiveControl; }
   void setActiveControl(TWinControl* value);
+
+  // The windowed controls in the order Tab visits them: each parent's
+  // children by TabOrder (ties and unset orders in creation order), each
+  // followed by its own children.
+  std::vector<TWinControl*> TabOrderList() const;
+  // Moves the focus to the next (or previous) control that can take it, from
+  // `current` (or from the start), wrapping around.
+  void SelectNext(TWinControl* current, bool forward);
+  // Keys a dialog answers: Enter presses the focused button or else the
+  // default one, Escape the cancel button, Tab and Shift+Tab move the focus.
+  // True when the key was used.
+  bool DialogKey(TKeyCode key, TShiftState shift);
+  // Alt and a letter: the first control whose caption marks that letter
+  // takes it (a button is pressed, a label focuses its control).
+  bool DialogChar(std::string_view letter) override;
+  // The default (or cancel) button that is visible and enabled; nullptr when none.
+  TButton* DefaultButton() const;
+  TButton* CancelButton() const;
 
   TModalResult ModalResult() const { return FModalResult; }
   void setModalResult(TModalResult value) { FModalResult = value; }
@@ -68,7 +103,12 @@ class TForm : public TWinControl {
 
   void Notification(TComponent* component, TOperation operation) override;
 
+ protected:
+  std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend) override;
+
  private:
+  // Gives the focus to the active control, or the first that takes it.
+  void FocusFirst();
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TPosition FPosition = poDesigned;

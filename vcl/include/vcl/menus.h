@@ -61,9 +61,6 @@ class TPopupMenu : public TComponent {
   // Shows the menu at a screen point; the platform's menu loop runs inside
   // and the chosen item's Click runs before this returns.
   virtual void Popup(int x, int y);
-  // The platform's way of showing a menu; tests and backends replace it.
-  using TPopupHook = std::function<void(TPopupMenu& menu, int x, int y)>;
-  static TPopupHook SetPopupHook(TPopupHook hook);
 
  private:
   TMenuItem* FItems;

@@ -1,11 +1,18 @@
 #pragma once
-// Standard controls.
+// Standard controls: labels, buttons and combo boxes.
 
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "vcl/classes.h"
 #include "vcl/controls.h"
 
 namespace vcl {
 
-// A text label painted on its parent's canvas.
+// A text label painted on its parent's canvas. With AutoSize it takes the
+// size of its text; the letter its caption marks with '&' moves the focus to
+// FocusControl.
 class TLabel : public TGraphicControl {
   VCL_DECLARE_CLASS(TLabel)
 
@@ -22,14 +29,110 @@ class TLabel : public TGraphicControl {
   TWinControl* FocusControl() const { return FFocusControl; }
   void setFocusControl(TWinControl* value);
   void Notification(TComponent* component, TOperation operation) override;
+  bool DialogChar(std::string_view letter) override;
+  void Loaded() override;
 
  protected:
   void Paint() override;
+  void TextChanged() override { AdjustBounds(); }
+  void FontChanged() override;
 
  private:
+  void AdjustBounds();
   bool FAutoSize = DefaultAutoSize;
   bool FTransparent = DefaultTransparent;
   TWinControl* FFocusControl = nullptr;
 };
+
+// A push button. Default answers Enter in its form, Cancel answers Escape,
+// and a ModalResult closes a modal form with that result when pressed.
+class TButton : public TWinControl {
+  VCL_DECLARE_CLASS(TButton)
+
+ public:
+  explicit TButton(TComponent* owner);
+
+  bool Default() const { return FDefault; }
+  void setDefault(bool value);
+  bool Cancel() const { return FCancel; }
+  void setCancel(bool value) { FCancel = value; }
+  int ModalResult() const { return FModalResult; }
+  void setModalResult(int value) { FModalResult = value; }
+
+  // Sets the form's modal result (when it has one), then fires OnClick.
+  void Click() override;
+  bool DialogChar(std::string_view letter) override;
+
+ protected:
+  void Paint(TCanvas& canvas, const TRect& region) override;
+  std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend) override;
+  bool AcceptsFocus() const override { return true; }
+
+ private:
+  bool FDefault = false;
+  bool FCancel = false;
+  int FModalResult = 0;
+};
+
+enum TComboBoxStyle : std::uint8_t {
+  csDropDown,
+  csSimple,
+  csDropDownList,
+  csOwnerDrawFixed,
+  csOwnerDrawVariable,
+};
+const TEnumTypeInfo& ComboBoxStyleTypeInfo();
+
+// A drop-down list of strings with an edit field. Items keeps the list
+// (append returns the index, IndexOf ignores letter case and gives -1 when
+// absent); ItemIndex is the selected entry (-1: none); Text is what the edit
+// field shows, typed or taken from the selected entry.
+class TComboBox : public TWinControl {
+  VCL_DECLARE_CLASS(TComboBox)
+
+ public:
+  static constexpr int DefaultItemHeight = 16;
+
+  explicit TComboBox(TComponent* owner);
+  ~TComboBox() override;
+
+  TStringList* Items() const { return FItems.get(); }
+  void setItems(const TStringList* value) { FItems->Assign(value); }
+  int ItemIndex() const { return FItemIndex; }
+  // Selects an entry and shows its text; -1 clears the selection (the text
+  // stays). Raises for an index out of range.
+  void setItemIndex(int value);
+  int ItemHeight() const { return FItemHeight; }
+  void setItemHeight(int value);
+  const std::string& Text() const { return Caption(); }
+  // Shows `value` in the edit field; the entry that equals it exactly is
+  // selected, otherwise none.
+  void setText(const std::string& value) override;
+  TComboBoxStyle Style() const { return FStyle; }
+  void setStyle(TComboBoxStyle value);
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void setOnChange(const TNotifyEvent& value) { FOnChange = value; }
+
+  // Input from the platform: the user picked an entry, or typed into the edit field.
+  void UserSelected(int index);
+  void UserTyped(const std::string& text);
+
+ protected:
+  void Paint(TCanvas& canvas, const TRect& region) override;
+  std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend) override;
+  bool AcceptsFocus() const override { return true; }
+
+ private:
+  void ItemsChanged();
+  void Change();
+  std::unique_ptr<TStringList> FItems;
+  int FItemIndex = -1;
+  int FItemHeight = DefaultItemHeight;
+  TComboBoxStyle FStyle = csDropDown;
+  TNotifyEvent FOnChange;
+};
+
+// Draws a raised (or sunken) three-dimensional frame just inside `r`.
+void DrawFrame3D(TCanvas& canvas, const TRect& r, bool raised);
 
 }  // namespace vcl

@@ -33,6 +33,11 @@ std::size_t Utf8Length(std::string_view text);
 std::string Utf8Left(std::string_view text, std::size_t count);
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+// The character a caption marks with a single '&' (the keyboard letter), as
+// UTF-8; empty when none ("&&" is a literal '&').
+std::string AcceleratorOf(std::string_view caption);
+// The caption as shown: each marking '&' dropped, "&&" shown as '&'.
+std::string StripAccelerator(std::string_view caption);
 
 // Replaces the file `fileName` with `contents` so that readers see either the
 // old file or the whole new one: a temporary file in the same folder is

@@ -1,4 +1,4 @@
-#include "backend/headless/headless.h"
+#include "support/recording_backend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,16 +9,6 @@
 #include "vcl/sysutils.h"
 
 namespace vcl {
-
-// ---- metrics -----------------------------------------------------------------
-
-int THeadlessMetrics::CharWidth(const TFont& font) {
-  return std::abs(font.Height()) / 2 + 1 + (font.Style().Contains(fsBold) ? 1 : 0);
-}
-
-int THeadlessMetrics::LineHeight(const TFont& font) {
-  return std::abs(font.Height()) + Leading;
-}
 
 // ---- recording device ----------------------------------------------------------
 
@@ -170,29 +160,22 @@ void TRecordingCanvasDevice::IntersectClip(const TRect& rect) {
 
 // ---- backend -------------------------------------------------------------------
 
-TSize THeadlessBackend::TextExtent(const TFont& font, std::string_view text) {
-  return {THeadlessMetrics::CharWidth(font) * static_cast<int>(Utf8Length(text)),
-          THeadlessMetrics::LineHeight(font)};
+void TRecordingBackend::InvalidateRect(TWinControl& window, const TRect& rect) {
+  Invalidations.push_back({&window, rect});
 }
 
-void THeadlessBackend::InvalidateRect(TWinControl& window, const TRect& rect) {
-  if (RecordInvalidations) Invalidations.push_back({&window, rect});
-}
-
-void THeadlessBackend::ShowForm(TForm& form) {
+void TRecordingBackend::ShowForm(TForm& form) {
   if (std::find(ShownForms.begin(), ShownForms.end(), &form) == ShownForms.end())
     ShownForms.push_back(&form);
 }
 
-void THeadlessBackend::HideForm(TForm& form) {
+void TRecordingBackend::HideForm(TForm& form) {
   ShownForms.erase(std::remove(ShownForms.begin(), ShownForms.end(), &form), ShownForms.end());
 }
 
-void THeadlessBackend::FormDestroyed(TForm& form) {
-  HideForm(form);
-}
+void TRecordingBackend::FormDestroyed(TForm& form) { HideForm(form); }
 
-int THeadlessBackend::ShowModal(TForm& form) {
+int TRecordingBackend::ShowModal(TForm& form) {
   ModalForms.push_back(form.Name());
   ShowForm(form);
   int result = mrCancel;
@@ -209,7 +192,7 @@ int THeadlessBackend::ShowModal(TForm& form) {
   return result;
 }
 
-void THeadlessBackend::QueuePopupChoice(std::string caption) {
+void TRecordingBackend::QueuePopupChoice(std::string caption) {
   PopupScript.push_back([caption = std::move(caption)](TPopupMenu& menu) {
     TMenuItem* root = menu.Items();
     for (int i = 0; i < root->Count(); ++i)
@@ -220,7 +203,7 @@ void THeadlessBackend::QueuePopupChoice(std::string caption) {
   });
 }
 
-void THeadlessBackend::Popup(TPopupMenu& menu, int x, int y) {
+void TRecordingBackend::Popup(TPopupMenu& menu, int x, int y) {
   TPopupCall call{{x, y}, {}};
   for (int i = 0; i < menu.Items()->Count(); ++i)
     call.Captions.push_back(menu.Items()->Items(i)->Caption());
@@ -231,15 +214,42 @@ void THeadlessBackend::Popup(TPopupMenu& menu, int x, int y) {
   step(menu);
 }
 
-int THeadlessBackend::MessageBox(std::intptr_t owner, const std::string& text,
-                                 const std::string& caption, unsigned flags) {
-  MessageBoxes.push_back({owner, text, caption, flags});
+TMessageAnswer TRecordingBackend::MessageBox(const TMessageBoxRequest& request) {
+  MessageBoxes.push_back(request);
   if (EchoMessageBoxes)
-    std::cerr << (caption.empty() ? std::string() : caption + ": ") << text << std::endl;
-  if (MessageBoxAnswers.empty()) return IDOK;
-  const int answer = MessageBoxAnswers.front();
+    std::cerr << (request.Caption.empty() ? std::string() : request.Caption + ": ")
+              << request.Text << std::endl;
+  if (MessageBoxAnswers.empty()) return request.DefaultAnswer();
+  const TMessageAnswer answer = MessageBoxAnswers.front();
   MessageBoxAnswers.pop_front();
   return answer;
+}
+
+bool TRecordingBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
+  TOpenDialogCall call{dialog.Title(), ParseFilter(dialog.Filter()), dialog.StartFilter(), {}};
+  bool accepted = false;
+  while (!OpenDialogAnswers.empty()) {
+    std::optional<std::string> typed = std::move(OpenDialogAnswers.front());
+    OpenDialogAnswers.pop_front();
+    if (!typed) break;
+    const std::string path = dialog.WithDefaultExt(*typed);
+    const std::string refusal = dialog.Refusal(path);
+    if (!refusal.empty()) {
+      // The dialog stays open and says why; the user types again.
+      call.Refused.push_back(path + ": " + refusal);
+      continue;
+    }
+    dialog.setFileName(path);
+    accepted = true;
+    break;
+  }
+  OpenDialogs.push_back(std::move(call));
+  return accepted;
+}
+
+void TRecordingBackend::SetClipboardText(const std::string& text) {
+  if (FailClipboard) throw Exception("Cannot open clipboard");
+  TNullBackend::SetClipboardText(text);
 }
 
 }  // namespace vcl

@@ -1,7 +1,7 @@
 #pragma once
-// The backend without a window system: fixed text metrics, a canvas device
-// that records every call (and can paint into a TBitmap), scripted answers for
-// modal loops, menus and message boxes, and a record of what was shown.
+// Test support: a canvas device that records every call (and can paint into
+// a TBitmap), and a backend that records what was shown and answers from
+// scripts.
 
 #include <deque>
 #include <functional>
@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/backend.h"
+#include "vcl/backend.h"
+#include "vcl/dialogs.h"
 
 namespace vcl {
-
-// Text metrics: every character (code point) is CharWidth wide and every line
-// LineHeight high, both derived from the font's height alone.
-struct THeadlessMetrics {
-  static constexpr int Leading = 2;
-  // abs(Height) / 2 + 1 pixels; bold adds one.
-  static int CharWidth(const TFont& font);
-  static int LineHeight(const TFont& font);
-};
 
 struct TDrawCall {
   enum class Kind {
@@ -83,19 +75,22 @@ class TRecordingCanvasDevice : public TCanvasDevice {
   std::vector<State> FStack;
 };
 
-class THeadlessBackend : public TBackend {
+// The backend tests select (with TScopedBackend): the null backend's metrics
+// and clipboard, plus a record of what was shown and scripted answers for
+// modal loops, menus, message boxes and file dialogs.
+class TRecordingBackend : public TNullBackend {
  public:
-  TSize TextExtent(const TFont& font, std::string_view text) override;
   void InvalidateRect(TWinControl& window, const TRect& rect) override;
   void ShowForm(TForm& form) override;
   void HideForm(TForm& form) override;
   void FormDestroyed(TForm& form) override;
   int ShowModal(TForm& form) override;
   void Popup(TPopupMenu& menu, int x, int y) override;
-  int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption,
-                 unsigned flags) override;
+  TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
+  bool ExecuteOpenDialog(TOpenDialog& dialog) override;
+  void SetClipboardText(const std::string& text) override;
 
-  // ---- scripts: each modal loop, menu or box takes the next entry ----
+  // ---- scripts: each modal loop, menu, box or dialog takes the next entry ----
   // Runs with the form shown; returns the modal result. Without an entry a
   // modal loop ends with mrCancel.
   std::deque<std::function<int(TForm&)>> ModalScript;
@@ -106,33 +101,38 @@ class THeadlessBackend : public TBackend {
   std::deque<std::function<void(TPopupMenu&)>> PopupScript;
   // Chooses the item whose caption is `caption` ('&' included).
   void QueuePopupChoice(std::string caption);
-  // Without an entry a message box answers IDOK.
-  std::deque<int> MessageBoxAnswers;
-  // Message boxes also go to stderr, so a console host still shows them.
+  // Without an entry a message box answers as its default button does.
+  std::deque<TMessageAnswer> MessageBoxAnswers;
+  // What the user types into the next open-file dialog, in turn: a name the
+  // dialog refuses under its options is followed by the next one, and
+  // nullopt (or no entry left) cancels.
+  std::deque<std::optional<std::string>> OpenDialogAnswers;
+  // Makes the next clipboard writes fail, as a platform that refuses them.
+  bool FailClipboard = false;
+  // Message boxes also go to stderr.
   bool EchoMessageBoxes = false;
-  // A long-running program on the default backend would grow this record.
-  bool RecordInvalidations = true;
 
   // ---- records ----
   struct TInvalidation {
     TWinControl* Window;
     TRect Rect;
   };
-  struct TMessageBoxCall {
-    std::intptr_t Owner;
-    std::string Text;
-    std::string Caption;
-    unsigned Flags;
-  };
   struct TPopupCall {
     TPoint At;
     std::vector<std::string> Captions;  // top level, in order
+  };
+  struct TOpenDialogCall {
+    std::string Title;
+    std::vector<TFilterEntry> Filters;
+    int StartFilter = 0;
+    std::vector<std::string> Refused;  // "name: reason"
   };
   std::vector<TInvalidation> Invalidations;
   std::vector<TForm*> ShownForms;
   std::vector<std::string> ModalForms;  // Name of each form shown modally
   std::vector<TPopupCall> Popups;
-  std::vector<TMessageBoxCall> MessageBoxes;
+  std::vector<TMessageBoxRequest> MessageBoxes;
+  std::vector<TOpenDialogCall> OpenDialogs;
 };
 
 }  // namespace vcl

@@ -1,0 +1,58 @@
+#pragma once
+// What only tests (and benchmarks) use to drive the Qt backend: synthetic
+// input delivered like real input, offscreen rendering to an image, and the
+// driver that answers modal windows on a platform nobody can see.
+
+#include <QImage>
+#include <Qt>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vcl {
+class TForm;
+class TWinControl;
+}  // namespace vcl
+
+namespace vcl::qt {
+
+// Paints the form's client area offscreen with the code a window uses.
+QImage RenderFormToImage(vcl::TForm& form);
+
+// The window of a form (created, hidden, on first use), and the native
+// widget of a windowed control (nullptr until its form made windows).
+QWidget* FormWidget(vcl::TForm& form);
+QWidget* ControlWidget(vcl::TWinControl& control);
+
+// Synthetic mouse input at a client point of a form, delivered to the
+// widget under that point.
+void SendMousePress(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+void SendMouseRelease(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+void SendMouseClick(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+void SendMouseMove(vcl::TForm& form, int x, int y);
+// A key press and release sent to the widget that has the focus in `window`
+// (the window itself when none has), as the keyboard delivers them.
+void SendKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {});
+// Asks for the tooltip at a point; returns the text shown (empty: none).
+std::string SendToolTipRequest(vcl::TForm& form, int x, int y);
+
+// Called with each modal window (a form, message box, file dialog or popup
+// menu) once it is on screen; it answers it as a user would. Without a
+// driver, on a platform with no display, modal windows return at once.
+using TModalDriver = std::function<void(QWidget* window)>;
+TModalDriver SetModalDriver(TModalDriver driver);
+
+class TScopedModalDriver {
+ public:
+  explicit TScopedModalDriver(TModalDriver driver) : FPrevious(SetModalDriver(std::move(driver))) {}
+  ~TScopedModalDriver() { SetModalDriver(std::move(FPrevious)); }
+  TScopedModalDriver(const TScopedModalDriver&) = delete;
+  TScopedModalDriver& operator=(const TScopedModalDriver&) = delete;
+
+ private:
+  TModalDriver FPrevious;
+};
+
+}  // namespace vcl::qt

@@ -1,0 +1,108 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPointer>
+#include <cstdlib>
+#include <vector>
+
+#include "qtbackend.h"
+#include "qtwindows.h"
+#include "vcl/forms.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
+
+namespace vcl::qt {
+
+namespace {
+int gArgc = 1;
+char gArg0[] = "vcl";
+char* gArgv[] = {gArg0, nullptr};
+bool gActive = false;
+}  // namespace
+
+TQtApplication::TQtApplication() { Init(gArgc, gArgv); }
+
+TQtApplication::TQtApplication(int& argc, char** argv) { Init(argc, argv); }
+
+bool HasDisplay() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+void TQtApplication::Init(int& argc, char** argv) {
+  if (gActive) throw Exception("A Qt application is already set up");
+  // Without a session (CI, a console) Qt falls back to a private runtime
+  // folder and warns about it on every start; take that folder ourselves.
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+    struct stat st{};
+    if (mkdir(dir.c_str(), 0700) == 0 ||
+        (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & 077) == 0))
+      setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
+  }
+  if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  FApp = std::make_unique<QApplication>(argc, argv);
+  FApp->setQuitOnLastWindowClosed(false);
+  FBackend = std::make_unique<TQtBackend>();
+  FPrevious = SetBackend(FBackend.get());
+  gActive = true;
+}
+
+TQtApplication::~TQtApplication() {
+  SetBackend(FPrevious);
+  FBackend.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FApp.reset();
+  gActive = false;
+}
+
+int Run(TForm& mainForm) {
+  QPointer<TFormWindow> w = WindowOf(mainForm);
+  auto alive = mainForm.AliveToken();
+  mainForm.Show();
+  QEventLoop loop;
+  while (!alive.expired() && w && w->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  return 0;
+}
+
+namespace {
+void CollectBounds(const TWinControl& window, std::vector<TRect>& out) {
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    const TControl* c = window.Controls(i);
+    out.push_back(c->BoundsRect());
+    if (const auto* w = dynamic_cast<const TWinControl*>(c)) CollectBounds(*w, out);
+  }
+}
+}  // namespace
+
+QImage RenderFormToImage(TForm& form) {
+  TFormWindow* window = WindowOf(form);
+  window->SyncFromForm();
+  // Controls may size themselves while they paint; a window then paints
+  // again. Offscreen there is no second round unless we make one, so paint
+  // until the layout holds still (a few passes at most).
+  for (int pass = 0;; ++pass) {
+    std::vector<TRect> before;
+    CollectBounds(form, before);
+    QImage image(std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    // The window and its native children, as they would show on screen.
+    window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::vector<TRect> after;
+    CollectBounds(form, after);
+    if (after == before || pass == 3) return image;
+  }
+}
+
+void RenderFormToPng(TForm& form, const std::string& path) {
+  const QImage image = RenderFormToImage(form);
+  if (!image.save(QString::fromStdString(path), "PNG"))
+    throw Exception("Cannot write the picture " + path);
+}
+
+}  // namespace vcl::qt

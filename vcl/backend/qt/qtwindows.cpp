@@ -1,0 +1,394 @@
+#include "qtwindows.h"
+
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <optional>
+
+#include "qtconvert.h"
+#include "qtdevice.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+
+namespace vcl::qt {
+
+namespace {
+
+TShiftState ShiftFor(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton) {
+  TShiftState s;
+  if (mods & Qt::ShiftModifier) s.Include(ssShift);
+  if (mods & Qt::AltModifier) s.Include(ssAlt);
+  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+std::optional<TMouseButton> ButtonFor(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return mbLeft;
+    case Qt::RightButton:
+      return mbRight;
+    case Qt::MiddleButton:
+      return mbMiddle;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Where a control's client area lies inside the window `owner` paints.
+TPoint OffsetIn(const TControl& control, const TWinControl* owner) {
+  TPoint p;
+  for (const TControl* c = &control; c != owner && c->Parent() != nullptr; c = c->Parent()) {
+    p.X += c->Left();
+    p.Y += c->Top();
+  }
+  return p;
+}
+
+// "short|long": a tooltip shows the short part.
+QString ShortHint(const TControl& control) {
+  if (!control.ShowHint() || control.Hint().empty()) return {};
+  const std::string& hint = control.Hint();
+  return ToQString(std::string_view(hint).substr(0, hint.find('|')));
+}
+
+}  // namespace
+
+TWinControl* ControlOf(QWidget* widget) {
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (auto* face = dynamic_cast<TControlWidget*>(w)) return face->Control();
+    if (w->isWindow()) break;
+  }
+  return nullptr;
+}
+
+QWidget* ParentWidgetOf(TWinControl& control) {
+  TWinControl* parent = control.Parent();
+  if (parent == nullptr || parent->Peer() == nullptr) return nullptr;
+  // Every peer of this backend is a TQtPeer.
+  return static_cast<TQtPeer*>(parent->Peer())->Widget();
+}
+
+// ---- painted windows -----------------------------------------------------------
+
+TPaintedWidget::TPaintedWidget(TWinControl& control, QWidget* parent)
+    : QWidget(parent), TControlWidget(control) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TPaintedWidget::paintEvent(QPaintEvent* e) {
+  if (Control() == nullptr) return;
+  QPainter painter(this);
+  TQtCanvasDevice device(painter);
+  TCanvas canvas(device);
+  const QRect r = e->rect();
+  Control()->PaintWindow(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+}
+
+void TPaintedWidget::mousePressEvent(QMouseEvent* e) {
+  const auto button = ButtonFor(e->button());
+  if (Control() == nullptr || !button) return;
+  const QPoint pos = e->position().toPoint();
+  const THitTest hit = Control()->HitTest({pos.x(), pos.y()});
+  FPressed = hit.Control;
+  FPressedAlive = hit.Control->AliveToken();
+  hit.Control->DoMouseDown(*button, ShiftFor(e->modifiers(), e->buttons()), hit.Local.X,
+                           hit.Local.Y);
+}
+
+void TPaintedWidget::mouseReleaseEvent(QMouseEvent* e) {
+  const auto button = ButtonFor(e->button());
+  if (!button) return;
+  // The control that took the press gets the release, wherever it happens;
+  // it may have been freed by what the press started.
+  TControl* target = FPressedAlive.expired() ? nullptr : FPressed;
+  if (e->buttons() == Qt::NoButton) {
+    FPressed = nullptr;
+    FPressedAlive.reset();
+  }
+  if (target == nullptr || Control() == nullptr) return;
+  const QPoint pos = e->position().toPoint();
+  const TPoint origin = OffsetIn(*target, Control());
+  target->DoMouseUp(*button, ShiftFor(e->modifiers(), e->buttons()), pos.x() - origin.X,
+                    pos.y() - origin.Y);
+}
+
+void TPaintedWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (Control() == nullptr) return;
+  const QPoint pos = e->position().toPoint();
+  const THitTest hit = Control()->HitTest({pos.x(), pos.y()});
+  setCursor(CursorFor(hit.Control->EffectiveCursor()));
+  TControl* target = hit.Control;
+  TPoint local = hit.Local;
+  if (FPressed != nullptr && !FPressedAlive.expired()) {
+    target = FPressed;
+    const TPoint origin = OffsetIn(*target, Control());
+    local = {pos.x() - origin.X, pos.y() - origin.Y};
+  }
+  target->DoMouseMove(ShiftFor(e->modifiers(), e->buttons()), local.X, local.Y);
+}
+
+bool TPaintedWidget::event(QEvent* e) {
+  if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+  auto* help = static_cast<QHelpEvent*>(e);
+  FLastToolTip.clear();
+  const THitTest hit =
+      Control() != nullptr ? Control()->HitTest({help->pos().x(), help->pos().y()}) : THitTest{};
+  const QString text = hit.Control != nullptr ? ShortHint(*hit.Control) : QString();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+  }
+  const TPoint o = OffsetIn(*hit.Control, Control());
+  FLastToolTip = text;
+  QToolTip::showText(help->globalPos(), FLastToolTip, this,
+                     QRect(o.X, o.Y, hit.Control->Width(), hit.Control->Height()));
+  return true;
+}
+
+// ---- form windows ----------------------------------------------------------------
+
+TFormWindow::TFormWindow(TForm& form) : TPaintedWidget(form, nullptr) {
+  SyncFromForm();
+}
+
+TForm* TFormWindow::Form() const { return static_cast<TForm*>(Control()); }
+
+void TFormWindow::SyncFromForm() {
+  TForm* form = Form();
+  if (form == nullptr) return;
+  if (width() != form->ClientWidth() || height() != form->ClientHeight())
+    resize(form->ClientWidth(), form->ClientHeight());
+  const QString title = ToQString(form->Caption());
+  if (windowTitle() != title) setWindowTitle(title);
+  Qt::WindowFlags flags = Qt::Window;
+  switch (form->BorderStyle()) {
+    case bsDialog:
+      flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+              Qt::WindowTitleHint;
+      if (form->BorderIcons().Contains(biSystemMenu))
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (form->BorderIcons().Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
+      break;
+    case bsNone:
+      flags = Qt::Window | Qt::FramelessWindowHint;
+      break;
+    default:
+      break;
+  }
+  if (windowFlags() != flags) setWindowFlags(flags);
+  if (form->BorderStyle() == bsDialog || form->BorderStyle() == bsSingle)
+    setFixedSize(form->ClientWidth(), form->ClientHeight());
+}
+
+void TFormWindow::keyPressEvent(QKeyEvent* e) {
+  TForm* form = Form();
+  if (form == nullptr) return QWidget::keyPressEvent(e);
+  bool used = false;
+  const TShiftState shift = ShiftFor(e->modifiers());
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+    used = form->DialogKey(VK_RETURN, shift);
+  else if (e->key() == Qt::Key_Escape)
+    used = form->DialogKey(VK_ESCAPE, shift);
+  else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+    used = form->DialogChar(std::string(1, static_cast<char>('a' + (e->key() - Qt::Key_A))));
+  else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
+    used = form->DialogChar(std::string(1, static_cast<char>('0' + (e->key() - Qt::Key_0))));
+  if (used)
+    e->accept();
+  else
+    QWidget::keyPressEvent(e);
+}
+
+bool TFormWindow::focusNextPrevChild(bool next) {
+  TForm* form = Form();
+  if (form == nullptr) return QWidget::focusNextPrevChild(next);
+  form->SelectNext(form->ActiveControl(), next);
+  return true;
+}
+
+void TFormWindow::closeEvent(QCloseEvent* e) {
+  if (TForm* form = Form()) form->Close();
+  e->accept();
+}
+
+void TFormWindow::resizeEvent(QResizeEvent*) {
+  TForm* form = Form();
+  if (form != nullptr && (width() != form->ClientWidth() || height() != form->ClientHeight()))
+    form->SetBounds(form->Left(), form->Top(), width(), height());
+}
+
+// ---- buttons ---------------------------------------------------------------------
+
+TButtonWidget::TButtonWidget(TButton& button, QWidget* parent)
+    : QPushButton(ToQString(button.Caption()), parent), TControlWidget(button) {
+  setAutoDefault(false);
+  setDefault(button.Default());
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (TWinControl* control = Control()) control->Click();
+  });
+}
+
+// ---- combo boxes -----------------------------------------------------------------
+
+TComboBoxWidget::TComboBoxWidget(TComboBox& combo, QWidget* parent)
+    : QComboBox(parent), TControlWidget(combo) {
+  setFocusPolicy(Qt::StrongFocus);
+  SyncFromControl();
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    if (FSyncing) return;
+    if (auto* c = static_cast<TComboBox*>(Control())) c->UserSelected(index);
+  });
+  connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    if (FSyncing) return;
+    auto* c = static_cast<TComboBox*>(Control());
+    if (c == nullptr) return;
+    // The widget already shows what was typed; only the model follows.
+    FSyncing = true;
+    try {
+      c->UserTyped(ToStd(text));
+    } catch (...) {
+      FSyncing = false;
+      throw;
+    }
+    FSyncing = false;
+  });
+}
+
+void TComboBoxWidget::SyncFromControl() {
+  auto* c = static_cast<TComboBox*>(Control());
+  if (c == nullptr || FSyncing) return;
+  FSyncing = true;
+  const bool editable = c->Style() == csDropDown || c->Style() == csSimple;
+  if (isEditable() != editable) setEditable(editable);
+  // Typed text never becomes an entry by itself.
+  setInsertPolicy(QComboBox::NoInsert);
+  const TStringList& items = *c->Items();
+  bool same = count() == items.Count();
+  for (int i = 0; same && i < items.Count(); ++i) same = itemText(i) == ToQString(items[i]);
+  if (!same) {
+    clear();
+    for (int i = 0; i < items.Count(); ++i) addItem(ToQString(items[i]));
+  }
+  if (currentIndex() != c->ItemIndex()) setCurrentIndex(c->ItemIndex());
+  if (editable && currentText() != ToQString(c->Text())) setEditText(ToQString(c->Text()));
+  FSyncing = false;
+}
+
+// ---- page controls ---------------------------------------------------------------
+
+TPageControlWidget::TPageControlWidget(TPageControl& pages, QWidget* parent)
+    : TPaintedWidget(pages, parent), FTabs(new QTabBar(this)) {
+  FTabs->setDrawBase(false);
+  FTabs->setFocusPolicy(Qt::TabFocus);
+  setFocusProxy(FTabs);
+  SyncFromControl();
+  connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
+    if (FSyncing) return;
+    if (auto* p = static_cast<TPageControl*>(Control())) p->setActivePageIndex(index);
+  });
+}
+
+void TPageControlWidget::SyncFromControl() {
+  auto* p = static_cast<TPageControl*>(Control());
+  if (p == nullptr) return;
+  FSyncing = true;
+  while (FTabs->count() > p->PageCount()) FTabs->removeTab(FTabs->count() - 1);
+  for (int i = 0; i < p->PageCount(); ++i) {
+    const QString caption = ToQString(p->Pages(i)->Caption());
+    if (i < FTabs->count()) {
+      if (FTabs->tabText(i) != caption) FTabs->setTabText(i, caption);
+    } else {
+      FTabs->addTab(caption);
+    }
+  }
+  if (FTabs->currentIndex() != p->ActivePageIndex()) FTabs->setCurrentIndex(p->ActivePageIndex());
+  FTabs->setGeometry(2, 0, std::max(0, width() - 4), p->TabHeight());
+  FSyncing = false;
+}
+
+void TPageControlWidget::resizeEvent(QResizeEvent*) { SyncFromControl(); }
+
+// ---- peers -----------------------------------------------------------------------
+
+TQtPeer::TQtPeer(TWinControl& control, QWidget* widget, TControlWidget* face)
+    : FControl(control), FWidget(widget), FFace(face) {
+  if (!widget->isWindow()) {
+    widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
+    widget->setEnabled(control.Enabled());
+    widget->setToolTip(ShortHint(control));
+    widget->setVisible(control.Visible());
+  }
+}
+
+TQtPeer::~TQtPeer() {
+  FFace->ControlGone();
+  if (FWidget) {
+    FWidget->hide();
+    // The window may be freed from inside one of its own event handlers.
+    FWidget->deleteLater();
+  }
+}
+
+void TQtPeer::BoundsChanged() {
+  if (!FWidget) return;
+  if (auto* window = dynamic_cast<TFormWindow*>(FWidget.data())) {
+    window->SyncFromForm();
+    if (window->isVisible()) window->move(FControl.Left(), FControl.Top());
+    return;
+  }
+  FWidget->setGeometry(FControl.Left(), FControl.Top(), FControl.Width(), FControl.Height());
+}
+
+void TQtPeer::VisibleChanged() {
+  if (FWidget && !FWidget->isWindow()) FWidget->setVisible(FControl.Visible());
+}
+
+void TQtPeer::EnabledChanged() {
+  if (FWidget) FWidget->setEnabled(FControl.Enabled());
+}
+
+void TQtPeer::TextChanged() {
+  if (!FWidget) return;
+  if (auto* window = dynamic_cast<TFormWindow*>(FWidget.data()))
+    window->SyncFromForm();
+  else if (auto* button = dynamic_cast<TButtonWidget*>(FWidget.data()))
+    button->setText(ToQString(FControl.Caption()));
+  else if (auto* combo = dynamic_cast<TComboBoxWidget*>(FWidget.data()))
+    combo->SyncFromControl();
+  else
+    FWidget->update();
+}
+
+void TQtPeer::StateChanged() {
+  if (!FWidget) return;
+  FWidget->setToolTip(FWidget->isWindow() ? QString() : ShortHint(FControl));
+  if (auto* button = dynamic_cast<TButtonWidget*>(FWidget.data()))
+    button->setDefault(static_cast<TButton&>(FControl).Default());
+  else if (auto* combo = dynamic_cast<TComboBoxWidget*>(FWidget.data()))
+    combo->SyncFromControl();
+  else if (auto* pages = dynamic_cast<TPageControlWidget*>(FWidget.data()))
+    pages->SyncFromControl();
+}
+
+void TQtPeer::Invalidate(const TRect& rect) {
+  if (FWidget) FWidget->update(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+}
+
+void TQtPeer::SetFocus() {
+  if (FWidget) FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace vcl::qt

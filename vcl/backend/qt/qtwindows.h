@@ -1,0 +1,132 @@
+#pragma once
+// The native windows behind windowed controls: a form's top-level window and
+// the containers inside it paint their controls through the framework and
+// hand input to the control under the pointer; buttons, combo boxes and the
+// tab row of a page control are Qt's own widgets.
+
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QTabBar>
+#include <QWidget>
+#include <memory>
+
+#include "vcl/backend.h"
+
+namespace vcl {
+class TForm;
+class TButton;
+class TComboBox;
+class TPageControl;
+}  // namespace vcl
+
+namespace vcl::qt {
+
+// Every widget that stands for a control knows it until the control lets go.
+class TControlWidget {
+ public:
+  explicit TControlWidget(TWinControl& control) : FControl(&control) {}
+  virtual ~TControlWidget() = default;
+  TWinControl* Control() const { return FControl; }
+  void ControlGone() { FControl = nullptr; }
+
+ private:
+  TWinControl* FControl;
+};
+
+// The control a widget (or the widget it is part of, such as a combo box's
+// edit field) stands for; nullptr for other widgets.
+TWinControl* ControlOf(QWidget* widget);
+
+// A window the framework paints: a form's client area or a container.
+class TPaintedWidget : public QWidget, public TControlWidget {
+ public:
+  TPaintedWidget(TWinControl& control, QWidget* parent);
+  // The text the last tooltip request showed; empty when it showed none.
+  const QString& LastToolTip() const { return FLastToolTip; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  TControl* FPressed = nullptr;
+  std::weak_ptr<const void> FPressedAlive;
+  QString FLastToolTip;
+};
+
+// A form's top-level window: also the dialog keys and the close box.
+class TFormWindow : public TPaintedWidget {
+ public:
+  explicit TFormWindow(TForm& form);
+  TForm* Form() const;
+  // Size and title from the form.
+  void SyncFromForm();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+};
+
+class TButtonWidget : public QPushButton, public TControlWidget {
+ public:
+  TButtonWidget(TButton& button, QWidget* parent);
+};
+
+class TComboBoxWidget : public QComboBox, public TControlWidget {
+ public:
+  TComboBoxWidget(TComboBox& combo, QWidget* parent);
+  // Items, selection and text from the control, without reporting them back.
+  void SyncFromControl();
+
+ private:
+  bool FSyncing = false;
+};
+
+// The page control paints its frame itself; its row of tabs is a QTabBar.
+class TPageControlWidget : public TPaintedWidget {
+ public:
+  TPageControlWidget(TPageControl& pages, QWidget* parent);
+  void SyncFromControl();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QTabBar* FTabs;
+  bool FSyncing = false;
+};
+
+// The peer of every windowed control on Qt: it owns the widget and keeps it
+// in step with the control.
+class TQtPeer : public TWindowPeer {
+ public:
+  TQtPeer(TWinControl& control, QWidget* widget, TControlWidget* face);
+  ~TQtPeer() override;
+  QWidget* Widget() const { return FWidget; }
+  TWinControl& Control() const { return FControl; }
+
+  void BoundsChanged() override;
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  void TextChanged() override;
+  void StateChanged() override;
+  void Invalidate(const TRect& rect) override;
+  void SetFocus() override;
+
+ private:
+  TWinControl& FControl;
+  QPointer<QWidget> FWidget;
+  TControlWidget* FFace;
+};
+
+// The widget of a control's parent window, where a child widget goes.
+QWidget* ParentWidgetOf(TWinControl& control);
+
+}  // namespace vcl::qt

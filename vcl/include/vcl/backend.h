@@ -1,0 +1,177 @@
+#pragma once
+// The seam between the framework and the platform. Framework code reaches the
+// window system only through TBackend (one channel for every platform action)
+// and the devices and window peers it hands out. A program that installs no
+// backend runs on the null backend, which shows nothing and keeps no record.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vcl/controls.h"
+#include "vcl/graphics.h"
+
+namespace vcl {
+
+class TForm;
+class TPopupMenu;
+class TOpenDialog;
+class TButton;
+class TComboBox;
+class TPageControl;
+
+struct TSize {
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const TSize&) const = default;
+};
+
+// What a canvas draws on. Co-ordinates are relative to the current origin;
+// colours may be system colours (resolve them with ColorToRGB).
+class TCanvasDevice {
+ public:
+  virtual ~TCanvasDevice();
+
+  virtual void FillRect(const TRect& rect, TColor color) = 0;
+  // One run of text in one font: (x, y) is the top-left corner of its line
+  // cell. With a background the cell behind the run is filled first.
+  virtual void DrawTextRun(TPoint at, std::string_view text, const TFont& font,
+                           std::optional<TColor> background) = 0;
+  // The picture at its own size; pixels of `transparent` are left undrawn.
+  virtual void DrawBitmap(TPoint at, const TBitmap& bitmap, std::optional<TColor> transparent) = 0;
+  // Told of each TCanvas::DrawText call before its runs arrive; for recorders.
+  virtual void NoteDrawText(std::string_view /*text*/, const TRect& /*rect*/, unsigned /*flags*/,
+                            const TFont& /*font*/, const TBrush& /*brush*/) {}
+
+  // State stack: Save, then Translate and IntersectClip, then Restore.
+  virtual void Save() = 0;
+  virtual void Restore() = 0;
+  virtual void Translate(int dx, int dy) = 0;
+  virtual void IntersectClip(const TRect& rect) = 0;
+};
+
+// The platform's window behind a windowed control. The control creates it
+// when it is first shown, owns it, and tells it what changed; the platform
+// reports input back by calling the control.
+class TWindowPeer {
+ public:
+  virtual ~TWindowPeer();
+  // Position, size, visibility, enabled state or caption changed.
+  virtual void BoundsChanged() = 0;
+  virtual void VisibleChanged() = 0;
+  virtual void EnabledChanged() {}
+  virtual void TextChanged() {}
+  // Kind-specific state: items, selection, default flag, active page...
+  virtual void StateChanged() {}
+  // `rect`, in the control's client co-ordinates, needs painting.
+  virtual void Invalidate(const TRect& rect) = 0;
+  virtual void SetFocus() = 0;
+  // A window may be freed while the platform is inside one of its own
+  // handlers; the peer then lets go of the control at once and of its
+  // native window later.
+};
+
+// Message boxes, by name.
+enum class TMessageButtons : std::uint8_t { Ok, OkCancel, YesNoCancel, YesNo };
+enum class TMessageIcon : std::uint8_t { None, Error, Question, Warning, Information };
+enum class TMessageAnswer : std::uint8_t { Ok, Cancel, Yes, No };
+
+struct TMessageBoxRequest {
+  std::intptr_t Owner = 0;
+  std::string Text;
+  std::string Caption;
+  TMessageButtons Buttons = TMessageButtons::Ok;
+  TMessageIcon Icon = TMessageIcon::None;
+  // What Enter answers, and what a platform that cannot ask anybody returns.
+  TMessageAnswer DefaultAnswer() const;
+};
+
+class TBackend {
+ public:
+  virtual ~TBackend();
+
+  // Width of `text` on one line and the height of a line, in `font`.
+  virtual TSize TextExtent(const TFont& font, std::string_view text) = 0;
+
+  // ---- windows ----
+  // The native window of a windowed control; nullptr where the platform has
+  // none (the control is then painted by its parent, as a graphic control).
+  virtual std::unique_ptr<TWindowPeer> CreateFormPeer(TForm& form);
+  virtual std::unique_ptr<TWindowPeer> CreateContainerPeer(TWinControl& control);
+  virtual std::unique_ptr<TWindowPeer> CreateButtonPeer(TButton& button);
+  virtual std::unique_ptr<TWindowPeer> CreateComboBoxPeer(TComboBox& combo);
+  virtual std::unique_ptr<TWindowPeer> CreatePageControlPeer(TPageControl& pages);
+
+  // `rect` of a top-level window without a peer needs painting.
+  virtual void InvalidateRect(TWinControl& window, const TRect& rect) = 0;
+  virtual void ShowForm(TForm& form) = 0;
+  virtual void HideForm(TForm& form) = 0;
+  // Runs a modal loop for `form` until its ModalResult is set or it closes.
+  virtual int ShowModal(TForm& form) = 0;
+  // The form goes away (its peer, if any, has gone already).
+  virtual void FormDestroyed(TForm& /*form*/) {}
+
+  // ---- menus and dialogs ----
+  // Shows the menu at a screen point and runs the chosen item's Click.
+  virtual void Popup(TPopupMenu& menu, int x, int y) = 0;
+  virtual TMessageAnswer MessageBox(const TMessageBoxRequest& request) = 0;
+  // Runs the open-file dialog; true when the user accepted a file, whose
+  // full path is then in the dialog's FileName.
+  virtual bool ExecuteOpenDialog(TOpenDialog& dialog) = 0;
+
+  // ---- clipboard ----
+  // Raises Exception when the platform refuses the text.
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual std::string ClipboardText() = 0;
+};
+
+// Text metrics of a platform without fonts: every character (code point) is
+// CharWidth wide and every line LineHeight high, both derived from the
+// font's height alone.
+struct THeadlessMetrics {
+  static constexpr int Leading = 2;
+  // abs(Height) / 2 + 1 pixels; bold adds one.
+  static int CharWidth(const TFont& font);
+  static int LineHeight(const TFont& font);
+};
+
+// The backend of a program that chose none: fixed text metrics, no windows,
+// message boxes on standard error with their default answer, modal forms and
+// file dialogs cancelled at once, menus closed with nothing chosen, and a
+// clipboard that lives inside the process.
+class TNullBackend : public TBackend {
+ public:
+  TSize TextExtent(const TFont& font, std::string_view text) override;
+  void InvalidateRect(TWinControl& window, const TRect& rect) override;
+  void ShowForm(TForm& form) override;
+  void HideForm(TForm& form) override;
+  int ShowModal(TForm& form) override;
+  void Popup(TPopupMenu& menu, int x, int y) override;
+  TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
+  bool ExecuteOpenDialog(TOpenDialog& dialog) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+
+ private:
+  std::string FClipboard;
+};
+
+// The backend in use; never null (the null backend unless another is set).
+TBackend& CurrentBackend();
+// Installs `backend` (nullptr: the null backend) and returns the previous one.
+TBackend* SetBackend(TBackend* backend);
+
+class TScopedBackend {
+ public:
+  explicit TScopedBackend(TBackend& backend) : FPrevious(SetBackend(&backend)) {}
+  ~TScopedBackend() { SetBackend(FPrevious); }
+  TScopedBackend(const TScopedBackend&) = delete;
+  TScopedBackend& operator=(const TScopedBackend&) = delete;
+
+ private:
+  TBackend* FPrevious;
+};
+
+}  // namespace vcl

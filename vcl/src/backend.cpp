@@ -1,0 +1,91 @@
+#include "vcl/backend.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "vcl/sysutils.h"
+
+namespace vcl {
+
+TCanvasDevice::~TCanvasDevice() = default;
+TWindowPeer::~TWindowPeer() = default;
+TBackend::~TBackend() = default;
+
+TMessageAnswer TMessageBoxRequest::DefaultAnswer() const {
+  switch (Buttons) {
+    case TMessageButtons::YesNo:
+    case TMessageButtons::YesNoCancel:
+      return TMessageAnswer::Yes;
+    default:
+      return TMessageAnswer::Ok;
+  }
+}
+
+std::unique_ptr<TWindowPeer> TBackend::CreateFormPeer(TForm&) { return nullptr; }
+std::unique_ptr<TWindowPeer> TBackend::CreateContainerPeer(TWinControl&) { return nullptr; }
+std::unique_ptr<TWindowPeer> TBackend::CreateButtonPeer(TButton&) { return nullptr; }
+std::unique_ptr<TWindowPeer> TBackend::CreateComboBoxPeer(TComboBox&) { return nullptr; }
+std::unique_ptr<TWindowPeer> TBackend::CreatePageControlPeer(TPageControl&) { return nullptr; }
+
+// ---- metrics ------------------------------------------------------------------
+
+int THeadlessMetrics::CharWidth(const TFont& font) {
+  return std::abs(font.Height()) / 2 + 1 + (font.Style().Contains(fsBold) ? 1 : 0);
+}
+
+int THeadlessMetrics::LineHeight(const TFont& font) {
+  return std::abs(font.Height()) + Leading;
+}
+
+// ---- the null backend -----------------------------------------------------------
+
+TSize TNullBackend::TextExtent(const TFont& font, std::string_view text) {
+  return {THeadlessMetrics::CharWidth(font) * static_cast<int>(Utf8Length(text)),
+          THeadlessMetrics::LineHeight(font)};
+}
+
+void TNullBackend::InvalidateRect(TWinControl&, const TRect&) {}
+void TNullBackend::ShowForm(TForm&) {}
+void TNullBackend::HideForm(TForm&) {}
+int TNullBackend::ShowModal(TForm&) { return 2; /* mrCancel */ }
+void TNullBackend::Popup(TPopupMenu&, int, int) {}
+
+TMessageAnswer TNullBackend::MessageBox(const TMessageBoxRequest& request) {
+  // Nobody can see a box here; a console host still shows the text.
+  std::cerr << (request.Caption.empty() ? std::string() : request.Caption + ": ") << request.Text
+            << std::endl;
+  return request.DefaultAnswer();
+}
+
+bool TNullBackend::ExecuteOpenDialog(TOpenDialog&) { return false; }
+
+void TNullBackend::SetClipboardText(const std::string& text) { FClipboard = text; }
+std::string TNullBackend::ClipboardText() { return FClipboard; }
+
+// ---- the backend in use ---------------------------------------------------------
+
+namespace {
+TBackend*& BackendSlot() {
+  static TBackend* backend = nullptr;
+  return backend;
+}
+
+TNullBackend& DefaultBackend() {
+  // Never destroyed: windows may still report to it while statics go away.
+  static auto* backend = new TNullBackend;
+  return *backend;
+}
+}  // namespace
+
+TBackend& CurrentBackend() {
+  TBackend* b = BackendSlot();
+  return b != nullptr ? *b : DefaultBackend();
+}
+
+TBackend* SetBackend(TBackend* backend) {
+  TBackend* previous = BackendSlot();
+  BackendSlot() = backend;
+  return previous;
+}
+
+}  // namespace vcl
