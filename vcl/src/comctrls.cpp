@@ -29,6 +29,11 @@ TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
   setTabStop(false);
 }
 
+TTabSheet::~TTabSheet() {
+  // Past this point the sheet is no longer a sheet to its page control.
+  if (TPageControl* pc = PageControl()) pc->PageRemoved(this);
+}
+
 TPageControl* TTabSheet::PageControl() const {
   auto* pc = dynamic_cast<TPageControl*>(Parent());
   return pc;

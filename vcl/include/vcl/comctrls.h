@@ -17,6 +17,7 @@ class TTabSheet : public TWinControl {
 
  public:
   explicit TTabSheet(TComponent* owner);
+  ~TTabSheet() override;
 
   TPageControl* PageControl() const;
   void setPageControl(TPageControl* value);
