@@ -31,12 +31,15 @@ class Dialog : public ::testing::Test {
   TScopedBackend use{backend};
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
 
+  struct TBox {
+    int x, y, width, height;
+  };
   template <class T>
-  T* Add(TWinControl* parent, TRect r, const char* name = nullptr) {
+  T* Add(TWinControl* parent, TBox r, const char* name = nullptr) {
     auto* c = new T(form.get());
     if (name != nullptr) c->setName(name);
     c->setParent(parent);
-    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    c->SetBounds(r.x, r.y, r.width, r.height);
     return c;
   }
   TButton* Button(TWinControl* parent, const char* caption, int tabOrder) {
@@ -392,13 +395,12 @@ TEST_F(Dialog, APartialRepaintPaintsOnlyTheControlsItMeetsAndFillsOnlyItsRegion)
   form->SetBounds(0, 0, 400, 300);
   std::vector<TCounted*> grid;
   for (int i = 0; i < 12; ++i) {
-    auto* c = Add<TCounted>(form.get(), {(i % 4) * 100, (i / 4) * 100, (i % 4) * 100 + 90,
-                                         (i / 4) * 100 + 20});
+    auto* c = Add<TCounted>(form.get(), {(i % 4) * 100, (i / 4) * 100, 90, 20});
     grid.push_back(c);
   }
-  auto* panel = Add<TPanel>(form.get(), {300, 200, 400, 300});
+  auto* panel = Add<TPanel>(form.get(), {300, 200, 100, 100});
   panel->setBevelOuter(bvNone);
-  auto* inner = Add<TCounted>(panel, {10, 50, 50, 70});
+  auto* inner = Add<TCounted>(panel, {10, 50, 40, 20});
 
   backend.Invalidations.clear();
   grid[5]->Invalidate();

@@ -1,0 +1,291 @@
+// Windowed controls as real Qt widgets on the offscreen platform: a modal
+// dialog driven from the keyboard, a combo box typed into, the file dialog,
+// the system clipboard, and modal windows where nobody can answer them.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/clipbrd.h"
+#include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
+#include "vcl/stdctrls.h"
+
+using namespace vcl;
+using namespace vcl::qt;
+
+namespace {
+
+// A small dialog: a label that focuses the combo box, a "&Change" button and
+// Cancel/OK.
+class QtDialogTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+  TComboBox* combo = nullptr;
+  TButton* change = nullptr;
+  TButton* cancel = nullptr;
+  TButton* ok = nullptr;
+  std::vector<std::string> clicked;
+
+  void SetUp() override {
+    form->setCaption("Open with");
+    form->setBorderStyle(bsDialog);
+    form->SetBounds(100, 100, 390, 120);
+    auto* label = Add<TLabel>({10, 13, 60, 13});
+    label->setCaption("&Open with:");
+    combo = Add<TComboBox>({71, 10, 211, 21});
+    combo->setTabOrder(1);
+    combo->Items()->Add("Associated application (Registry)");
+    combo->Items()->Add("/usr/bin/viewer");
+    combo->setItemIndex(0);
+    label->setFocusControl(combo);
+    change = ButtonAt("&Change", {288, 9, 75, 23}, 2);
+    cancel = ButtonAt("Cancel", {300, 80, 75, 23}, 3);
+    cancel->setCancel(true);
+    cancel->setModalResult(mrCancel);
+    ok = ButtonAt("OK", {220, 80, 75, 23}, 4);
+    ok->setDefault(true);
+    ok->setModalResult(mrOk);
+    form->setActiveControl(ok);
+  }
+
+  struct TBox {
+    int x, y, width, height;
+  };
+  template <class T>
+  T* Add(TBox r) {
+    auto* c = new T(form.get());
+    c->setParent(form.get());
+    c->SetBounds(r.x, r.y, r.width, r.height);
+    return c;
+  }
+  TButton* ButtonAt(const char* caption, TBox r, int tabOrder) {
+    auto* b = Add<TButton>(r);
+    b->setCaption(caption);
+    b->setTabOrder(tabOrder);
+    b->setOnClick(TNotifyEvent([this, caption](TObject*) { clicked.push_back(caption); }));
+    return b;
+  }
+  // The control whose widget has the focus in the dialog's window.
+  TWinControl* FocusedControl(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    for (TWinControl* c : form->TabOrderList()) {
+      QWidget* w = ControlWidget(*c);
+      if (w != nullptr && (w == focus || w->isAncestorOf(focus))) return c;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(QtDialogTest, WindowedControlsAreRealWidgets) {
+  QWidget* window = FormWidget(*form);
+  auto* button = qobject_cast<QPushButton*>(ControlWidget(*change));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), "&Change");
+  EXPECT_EQ(button->parentWidget(), window);
+  EXPECT_EQ(button->geometry(), QRect(288, 9, 75, 23));
+  EXPECT_TRUE(qobject_cast<QPushButton*>(ControlWidget(*ok))->isDefault());
+  auto* box = qobject_cast<QComboBox*>(ControlWidget(*combo));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isEditable());
+  EXPECT_EQ(box->insertPolicy(), QComboBox::NoInsert);
+  EXPECT_EQ(box->count(), 2);
+  EXPECT_EQ(box->currentText(), "Associated application (Registry)");
+  // The model drives the widget.
+  change->setCaption("C&hange");
+  EXPECT_EQ(button->text(), "C&hange");
+  combo->Items()->Add("/opt/other");
+  combo->setItemIndex(2);
+  EXPECT_EQ(box->count(), 3);
+  EXPECT_EQ(box->currentText(), "/opt/other");
+  change->setEnabled(false);
+  EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(QtDialogTest, KeysDriveTheModalDialog) {
+  std::vector<TWinControl*> tabbed;
+  TWinControl* afterAltO = nullptr;
+  {
+    TScopedModalDriver driver([&](QWidget* window) {
+      tabbed.push_back(FocusedControl(window));  // OK, the active control
+      for (int i = 0; i < 4; ++i) {
+        SendKey(window, Qt::Key_Tab);
+        tabbed.push_back(FocusedControl(window));
+      }
+      SendKey(window, Qt::Key_Backtab, Qt::ShiftModifier);
+      tabbed.push_back(FocusedControl(window));
+      SendKey(window, Qt::Key_O, Qt::AltModifier);
+      afterAltO = FocusedControl(window);
+      SendKey(window, Qt::Key_Return);  // the default button, from the combo box
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+  }
+  EXPECT_EQ(tabbed, (std::vector<TWinControl*>{ok, combo, change, cancel, ok, cancel}));
+  EXPECT_EQ(afterAltO, combo);
+  EXPECT_EQ(clicked, std::vector<std::string>{"OK"});
+  EXPECT_FALSE(FormWidget(*form)->isVisible());
+
+  clicked.clear();
+  {
+    TScopedModalDriver driver([&](QWidget* window) {
+      // "&Change" is the button's own shortcut: Qt shows it pressed for a
+      // moment, then clicks it; the dialog stays.
+      SendKey(window, Qt::Key_C, Qt::AltModifier);
+      QElapsedTimer waited;
+      waited.start();
+      while (clicked.empty() && waited.elapsed() < 2000) QApplication::processEvents();
+      SendKey(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+  }
+  EXPECT_EQ(clicked, (std::vector<std::string>{"&Change", "Cancel"}));
+
+  clicked.clear();
+  {
+    TScopedModalDriver driver([](QWidget* window) { window->close(); });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+  }
+  EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(QtDialogTest, TypedTextReachesTheComboBoxModel) {
+  int changes = 0;
+  combo->setOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  {
+    TScopedModalDriver driver([&](QWidget* window) {
+      auto* box = qobject_cast<QComboBox*>(ControlWidget(*combo));
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      for (QChar c : QString("/opt/app")) SendKey(window, 0, Qt::NoModifier, QString(c));
+      EXPECT_EQ(combo->Text(), "/opt/app");
+      EXPECT_EQ(combo->ItemIndex(), -1);
+      SendKey(window, Qt::Key_Escape);
+    });
+    form->ShowModal();
+  }
+  EXPECT_EQ(combo->Text(), "/opt/app");
+  EXPECT_EQ(combo->Items()->Count(), 2);  // typing adds no entry
+  EXPECT_GT(changes, 0);
+  {
+    TScopedModalDriver driver([&](QWidget* window) {
+      qobject_cast<QComboBox*>(ControlWidget(*combo))->setFocus();
+      SendKey(window, Qt::Key_Down);  // picks an entry from the keyboard
+      SendKey(window, Qt::Key_Escape);
+    });
+    form->ShowModal();
+  }
+  EXPECT_GE(combo->ItemIndex(), 0);
+  EXPECT_EQ(combo->Text(), combo->Items()->Strings(combo->ItemIndex()));
+}
+
+TEST(QtPageControl, TabsAreATabBarThatFollowsTheModel) {
+  TForm form(nullptr);
+  auto* pages = new TPageControl(&form);
+  pages->setParent(&form);
+  pages->SetBounds(5, 5, 300, 150);
+  auto* common = new TTabSheet(&form);
+  common->setPageControl(pages);
+  common->setCaption("Common");
+  auto* more = new TTabSheet(&form);
+  more->setPageControl(pages);
+  more->setCaption("More");
+  pages->setActivePage(common);
+  auto* bar = ControlWidget(*pages) == nullptr ? nullptr : ControlWidget(*pages)->findChild<QTabBar*>();
+  ASSERT_EQ(ControlWidget(*pages), nullptr);  // no windows before the form has one
+  FormWidget(form);
+  bar = ControlWidget(*pages)->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->count(), 2);
+  EXPECT_EQ(bar->tabText(0), "Common");
+  EXPECT_EQ(bar->currentIndex(), 0);
+  bar->setCurrentIndex(1);  // as a click on the tab does
+  EXPECT_EQ(pages->ActivePage(), more);
+  EXPECT_FALSE(ControlWidget(*common)->isVisibleTo(ControlWidget(*pages)));
+}
+
+TEST(QtOpenDialog, TheRealDialogHonoursFilterAndMustExistAndGivesTheChosenPath) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qtopen" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string app = (dir / "viewer.exe").string();
+  std::ofstream(app) << "x";
+  TOpenDialog dialog(nullptr);
+  dialog.setDefaultExt("*.exe");
+  dialog.setFilter("Applications (*.exe)|*.exe|All files (*.*)|*.*");
+  dialog.setFilterIndex(0);
+  dialog.setOptions(TOpenOptions::FromBits(0x380));
+  dialog.setTitle("Select application for Web...");
+  dialog.setInitialDir(dir.string());
+
+  QStringList filters;
+  QString selectedFilter;
+  QString title;
+  bool mustExist = false;
+  {
+    TScopedModalDriver driver([&](QWidget* window) {
+      auto* box = qobject_cast<QFileDialog*>(window);
+      ASSERT_NE(box, nullptr);
+      filters = box->nameFilters();
+      selectedFilter = box->selectedNameFilter();
+      title = box->windowTitle();
+      mustExist = box->fileMode() == QFileDialog::ExistingFile;
+      box->selectFile(QString::fromStdString(app));
+      // The dialog's own "Open": accepts only a file that exists.
+      QMetaObject::invokeMethod(box, "accept");
+    });
+    ASSERT_TRUE(dialog.Execute());
+  }
+  EXPECT_EQ(dialog.FileName(), app);
+  EXPECT_EQ(filters, (QStringList{"Applications (*.exe)", "All files (*.*)"}));
+  EXPECT_EQ(selectedFilter, "Applications (*.exe)");
+  EXPECT_EQ(title, "Select application for Web...");
+  EXPECT_TRUE(mustExist);
+  {
+    TScopedModalDriver driver([](QWidget* window) { QMetaObject::invokeMethod(window, "reject"); });
+    EXPECT_FALSE(dialog.Execute());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(QtClipboard, TextReachesTheSystemClipboardBothWays) {
+  Clipboard()->setAsText("http://пример.example/ä?q=1&x");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("http://пример.example/ä?q=1&x"));
+  QGuiApplication::clipboard()->setText("from another program");
+  EXPECT_EQ(Clipboard()->AsText(), "from another program");
+}
+
+TEST(QtNoDisplay, ModalWindowsReturnAtOnceAndSaySoWhenNobodyCanAnswer) {
+  TForm form(nullptr);
+  form.setCaption("Properties");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBox(0, "Replace it?", "Save", MB_YESNO | MB_ICONQUESTION), IDYES);
+  ShowMessage("Could not save to file:/x");
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  TOpenDialog dialog(nullptr);
+  dialog.setTitle("Pick");
+  EXPECT_FALSE(dialog.Execute());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("No display: Save: Replace it?"), std::string::npos) << err;
+  EXPECT_NE(err.find("Could not save to file:/x"), std::string::npos) << err;
+  EXPECT_NE(err.find("\"Properties\""), std::string::npos) << err;
+  EXPECT_NE(err.find("\"Pick\""), std::string::npos) << err;
+  EXPECT_FALSE(FormWidget(form)->isVisible());
+}
+
+}  // namespace
