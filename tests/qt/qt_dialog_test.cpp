@@ -289,3 +289,85 @@ TEST(QtNoDisplay, ModalWindowsReturnAtOnceAndSaySoWhenNobodyCanAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every windowed and graphic control of the framework on one form, rendered
+// as a window shows it. With VCL_PICTURE_DIR set the picture is kept there.
+TEST(QtGallery, EveryControlRendersInItsPlace) {
+  TForm form(nullptr);
+  form.setCaption("Controls");
+  form.SetBounds(0, 0, 390, 250);
+  auto* outer = new TPanel(&form);
+  outer->setParent(&form);
+  outer->setAlign(alClient);
+  outer->setBevelOuter(bvNone);
+  outer->setBorderWidth(5);
+  auto* pages = new TPageControl(&form);
+  pages->setParent(outer);
+  pages->setAlign(alClient);
+  auto* sheet = new TTabSheet(&form);
+  sheet->setPageControl(pages);
+  sheet->setCaption("Common");
+  auto* second = new TTabSheet(&form);
+  second->setPageControl(pages);
+  second->setCaption("More");
+  pages->setActivePage(sheet);
+  auto* image = new TImage(&form);
+  image->setParent(sheet);
+  image->SetBounds(10, 13, 32, 32);
+  image->Picture()->SetSize(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      image->Picture()->setPixel(x, y, (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? clBlue : clWhite);
+  auto* heading = new TLabel(&form);
+  heading->setParent(sheet);
+  heading->SetBounds(76, 24, 280, 13);
+  heading->setAutoSize(false);
+  heading->setCaption("A page with every control");
+  auto* bevel = new TBevel(&form);
+  bevel->setParent(sheet);
+  bevel->SetBounds(10, 40, 350, 18);
+  bevel->setShape(bsBottomLine);
+  auto* label = new TLabel(&form);
+  label->setParent(sheet);
+  label->SetBounds(10, 73, 51, 13);
+  label->setCaption("&Open with:");
+  auto* combo = new TComboBox(&form);
+  combo->setParent(sheet);
+  combo->SetBounds(76, 70, 200, 21);
+  combo->Items()->Add("Associated application (Registry)");
+  combo->setItemIndex(0);
+  label->setFocusControl(combo);
+  auto* change = new TButton(&form);
+  change->setParent(sheet);
+  change->SetBounds(285, 69, 75, 23);
+  change->setCaption("&Change");
+  auto* buttons = new TPanel(&form);
+  buttons->setParent(outer);
+  buttons->SetBounds(0, 0, 380, 33);
+  buttons->setAlign(alBottom);
+  buttons->setBevelOuter(bvNone);
+  auto* ok = new TButton(&form);
+  ok->setParent(buttons);
+  ok->SetBounds(300, 7, 75, 23);
+  ok->setCaption("OK");
+  ok->setDefault(true);
+
+  const QImage picture = RenderFormToImage(form);
+  ASSERT_EQ(picture.size(), QSize(390, 250));
+  // The picture, the etched line and the buttons are where the form put them.
+  EXPECT_EQ(picture.pixelColor(ControlWidget(*sheet)->mapTo(FormWidget(form), QPoint(26, 29))),
+            QColor(0, 0, 255));
+  const QPoint line = ControlWidget(*sheet)->mapTo(FormWidget(form), QPoint(100, 56));
+  EXPECT_EQ(picture.pixelColor(line), QColor(ColorToRGB(clBtnShadow) & 0xFF,
+                                              (ColorToRGB(clBtnShadow) >> 8) & 0xFF,
+                                              (ColorToRGB(clBtnShadow) >> 16) & 0xFF));
+  EXPECT_EQ(ControlWidget(*ok)->mapTo(FormWidget(form), QPoint(0, 0)), QPoint(305, 219));
+  EXPECT_TRUE(ControlWidget(*combo)->isVisibleTo(FormWidget(form)));
+  EXPECT_FALSE(ControlWidget(*second)->isVisibleTo(FormWidget(form)));
+  if (const char* dir = std::getenv("VCL_PICTURE_DIR"))
+    picture.save(QString::fromStdString(std::string(dir) + "/controls.png"), "PNG");
+}
+
+}  // namespace

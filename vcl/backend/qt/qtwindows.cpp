@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -282,8 +283,17 @@ void TComboBoxWidget::SyncFromControl() {
     clear();
     for (int i = 0; i < items.Count(); ++i) addItem(ToQString(items[i]));
   }
-  if (currentIndex() != c->ItemIndex()) setCurrentIndex(c->ItemIndex());
-  if (editable && currentText() != ToQString(c->Text())) setEditText(ToQString(c->Text()));
+  bool shown = false;
+  if (currentIndex() != c->ItemIndex()) {
+    setCurrentIndex(c->ItemIndex());
+    shown = true;
+  }
+  if (editable && currentText() != ToQString(c->Text())) {
+    setEditText(ToQString(c->Text()));
+    shown = true;
+  }
+  // A text set by the program shows from its start, as a user reads it.
+  if (shown && lineEdit() != nullptr) lineEdit()->setCursorPosition(0);
   FSyncing = false;
 }
 
@@ -292,6 +302,7 @@ void TComboBoxWidget::SyncFromControl() {
 TPageControlWidget::TPageControlWidget(TPageControl& pages, QWidget* parent)
     : TPaintedWidget(pages, parent), FTabs(new QTabBar(this)) {
   FTabs->setDrawBase(false);
+  FTabs->setExpanding(false);
   FTabs->setFocusPolicy(Qt::TabFocus);
   setFocusProxy(FTabs);
   SyncFromControl();
