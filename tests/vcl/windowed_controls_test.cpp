@@ -423,3 +423,68 @@ TEST_F(Dialog, APartialRepaintPaintsOnlyTheControlsItMeetsAndFillsOnlyItsRegion)
 }
 
 }  // namespace
+
+namespace {
+
+// Windows with many children find them through an index; it must agree with
+// looking at every child, also after children move, come and go.
+TEST(ChildIndex, FindsWhatAScanOfEveryChildFinds) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 2000, 2000);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  std::vector<std::unique_ptr<TLabel>> children;
+  const auto place = [&](TLabel& c) {
+    switch (next(10)) {
+      case 0:  // huge, reaching far outside
+        c.SetBounds(next(400) - 1000, next(400) - 1000, 3000, 2500);
+        break;
+      case 1:  // nothing at all
+        c.SetBounds(next(2000), next(2000), 0, next(20));
+        break;
+      default:
+        c.SetBounds(next(2100) - 50, next(2100) - 50, 1 + next(150), 1 + next(60));
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    auto c = std::make_unique<TLabel>(nullptr);
+    c->setAutoSize(false);
+    c->setParent(&form);
+    place(*c);
+    if (next(7) == 0) c->setVisible(false);
+    children.push_back(std::move(c));
+  }
+  const auto scan = [&](const TRect& area) {
+    std::vector<TControl*> out;
+    for (int i = 0; i < form.ControlCount(); ++i)
+      if (form.Controls(i)->Visible() && form.Controls(i)->BoundsRect().Intersects(area))
+        out.push_back(form.Controls(i));
+    return out;
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (int q = 0; q < 300; ++q) {
+      const TPoint p{next(2200) - 100, next(2200) - 100};
+      const auto here = scan({p.X, p.Y, p.X + 1, p.Y + 1});
+      ASSERT_EQ(form.ControlAtPos(p), here.empty() ? nullptr : here.back()) << p.X << "," << p.Y;
+      const TRect area{p.X, p.Y, p.X + next(300), p.Y + next(300)};
+      ASSERT_EQ(form.ChildrenIn(area), scan(area)) << round << "/" << q;
+    }
+    // Move some, free some, add some.
+    for (int i = 0; i < 40; ++i)
+      if (auto& c = children[static_cast<std::size_t>(next(300))]) place(*c);
+    for (int i = 0; i < 10; ++i) children[static_cast<std::size_t>(next(300))].reset();
+    for (int i = 0; i < 10; ++i) {
+      auto& slot = children[static_cast<std::size_t>(next(300))];
+      if (slot) continue;
+      slot = std::make_unique<TLabel>(nullptr);
+      slot->setAutoSize(false);
+      slot->setParent(&form);
+      place(*slot);
+    }
+  }
+}
+
+}  // namespace

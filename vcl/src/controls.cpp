@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "childindex.h"
 #include "vcl/backend.h"
 #include "vcl/forms.h"
 #include "vcl/sysutils.h"
@@ -76,6 +77,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   FTop = top;
   FWidth = width;
   FHeight = height;
+  if (FParent != nullptr) FParent->ChildrenMoved();
   Invalidate();
   Resize();
   if (FParent != nullptr && FAlign != alNone && !IsLoading()) FParent->AlignControls();
@@ -311,6 +313,7 @@ void TWinControl::InsertControl(TControl* control) {
   if (control->FInParentList) return;
   FControls.push_back(control);
   control->FInParentList = true;
+  ChildrenMoved();
   // A windowed child joining a window that is already on screen gets its own.
   if (FPeer != nullptr)
     if (auto* win = dynamic_cast<TWinControl*>(control)) win->HandleNeeded();
@@ -324,14 +327,35 @@ void TWinControl::RemoveControl(TControl* control) {
   if (!IsDestroying()) control->Invalidate();
   FControls.erase(it);
   control->FInParentList = false;
+  ChildrenMoved();
   if (auto* win = dynamic_cast<TWinControl*>(control)) win->DestroyHandle();
   if (control->Parent() == this) control->setParent(nullptr);
 }
 
 TControl* TWinControl::ControlAtPos(TPoint p) const {
-  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
-    if ((*it)->Visible() && (*it)->BoundsRect().Contains(p)) return *it;
-  return nullptr;
+  const std::vector<TControl*> here = ChildrenIn({p.X, p.Y, p.X + 1, p.Y + 1});
+  return here.empty() ? nullptr : here.back();
+}
+
+void TWinControl::ChildrenMoved() { FChildIndex.reset(); }
+
+std::vector<TControl*> TWinControl::ChildrenIn(const TRect& area) const {
+  std::vector<TControl*> out;
+  // A few children are quicker to scan than to index.
+  constexpr std::size_t kIndexFrom = 32;
+  if (FControls.size() < kIndexFrom) {
+    for (TControl* c : FControls)
+      if (c->Visible() && c->BoundsRect().Intersects(area)) out.push_back(c);
+    return out;
+  }
+  if (FChildIndex == nullptr) FChildIndex = std::make_unique<TChildIndex>(FControls);
+  std::vector<int> candidates;
+  FChildIndex->Candidates(area, candidates);
+  for (int i : candidates) {
+    TControl* c = FControls[static_cast<std::size_t>(i)];
+    if (c->Visible() && c->BoundsRect().Intersects(area)) out.push_back(c);
+  }
+  return out;
 }
 
 void TWinControl::setBorderWidth(int value) {
@@ -470,9 +494,7 @@ void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
   // A handler run by a paint may free or move controls; take the list first
   // and check that each one still lives and is still a child before painting it.
   std::vector<std::pair<TControl*, std::weak_ptr<const void>>> children;
-  children.reserve(FControls.size());
-  for (TControl* c : FControls)
-    if (c->Visible() && c->BoundsRect().Intersects(area)) children.emplace_back(c, c->AliveToken());
+  for (TControl* c : ChildrenIn(area)) children.emplace_back(c, c->AliveToken());
   for (const auto& [c, alive] : children) {
     if (alive.expired() || c->Parent() != this) continue;
     if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;

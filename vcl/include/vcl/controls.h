@@ -26,8 +26,10 @@ struct TRect {
   int Height() const { return Bottom - Top; }
   bool Empty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  // An empty rectangle meets nothing.
   bool Intersects(const TRect& r) const {
-    return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom;
+    return !Empty() && !r.Empty() && Left < r.Right && r.Left < Right && Top < r.Bottom &&
+           r.Top < Bottom;
   }
   TRect Intersection(const TRect& r) const;
   TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
@@ -66,6 +68,7 @@ class TCanvas;
 class TBackend;
 class TWindowPeer;
 class TForm;
+class TChildIndex;
 
 // The deepest control under a point, and the point in its client co-ordinates.
 struct THitTest {
@@ -292,6 +295,11 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* control);
   // The topmost visible child at a client point; nullptr when none.
   TControl* ControlAtPos(TPoint p) const;
+  // The visible children that meet `area`, in z-order (first inserted first).
+  std::vector<TControl*> ChildrenIn(const TRect& area) const;
+  // A child moved, came or went: what the window knows of where its children
+  // lie is out of date.
+  void ChildrenMoved();
   // The deepest control at a client point that this window paints itself:
   // a windowed child with a window of its own answers for its own area.
   THitTest HitTest(TPoint p) override;
@@ -362,6 +370,8 @@ class TWinControl : public TControl {
   int FTabOrder = -1;
   bool FTabStop = true;
   std::unique_ptr<TWindowPeer> FPeer;
+  // Built when a window with many children is painted or hit-tested.
+  mutable std::unique_ptr<TChildIndex> FChildIndex;
 };
 
 }  // namespace vcl

@@ -1,0 +1,65 @@
+#include "childindex.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace vcl {
+
+TChildIndex::TChildIndex(const std::vector<TControl*>& children) {
+  if (children.empty()) return;
+  TRect all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const TControl* c : children) {
+    const TRect r = c->BoundsRect();
+    all = {std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+           std::max(all.Bottom, r.Bottom)};
+  }
+  FLeft = all.Left;
+  FTop = all.Top;
+  const long long width = static_cast<long long>(all.Right) - all.Left + 1;
+  const long long height = static_cast<long long>(all.Bottom) - all.Top + 1;
+  // Larger cells where the children spread far, so the grid stays small.
+  while ((width / FCellSize + 1) * (height / FCellSize + 1) > kMaxCells) FCellSize *= 2;
+  FColumns = static_cast<int>(width / FCellSize + 1);
+  FRows = static_cast<int>(height / FCellSize + 1);
+  FCells.resize(static_cast<std::size_t>(FColumns) * static_cast<std::size_t>(FRows));
+  for (int i = 0; i < static_cast<int>(children.size()); ++i) {
+    const TRect r = children[static_cast<std::size_t>(i)]->BoundsRect();
+    if (r.Empty()) continue;  // meets nothing
+    const int c0 = Cell(r.Left, FLeft);
+    const int c1 = Cell(r.Right - 1LL, FLeft);
+    const int r0 = Cell(r.Top, FTop);
+    const int r1 = Cell(r.Bottom - 1LL, FTop);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerChild) {
+      FEverywhere.push_back(i);
+      continue;
+    }
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col)
+        FCells[static_cast<std::size_t>(row) * FColumns + col].push_back(i);
+  }
+}
+
+int TChildIndex::Cell(long long at, int origin) const {
+  const long long cell = (at - origin) / FCellSize;
+  return static_cast<int>(std::clamp<long long>(cell, -1, INT_MAX));
+}
+
+void TChildIndex::Candidates(const TRect& area, std::vector<int>& out) const {
+  out = FEverywhere;
+  if (!FCells.empty() && !area.Empty()) {
+    const int c0 = std::max(0, Cell(area.Left, FLeft));
+    const int c1 = std::min(FColumns - 1, Cell(area.Right - 1LL, FLeft));
+    const int r0 = std::max(0, Cell(area.Top, FTop));
+    const int r1 = std::min(FRows - 1, Cell(area.Bottom - 1LL, FTop));
+    if (area.Right > FLeft && area.Bottom > FTop)
+      for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+          const auto& cell = FCells[static_cast<std::size_t>(row) * FColumns + col];
+          out.insert(out.end(), cell.begin(), cell.end());
+        }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+}  // namespace vcl

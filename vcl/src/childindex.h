@@ -1,0 +1,34 @@
+#pragma once
+// Where a window's children lie, for windows with many of them: a paint or a
+// hit test then visits the few children that meet a rectangle instead of all.
+
+#include <vector>
+
+#include "vcl/controls.h"
+
+namespace vcl {
+
+class TChildIndex {
+ public:
+  // Indexes `children` (in z-order) by their current bounds.
+  explicit TChildIndex(const std::vector<TControl*>& children);
+  // Positions (into the list given) of the children whose bounds may meet
+  // `area`, ascending, so in z-order; callers check the bounds themselves.
+  void Candidates(const TRect& area, std::vector<int>& out) const;
+
+ private:
+  // The cell that holds co-ordinate `at`, counted from `origin`.
+  int Cell(long long at, int origin) const;
+  static constexpr int kMaxCells = 1 << 16;
+  // A child that would fill more cells than this is checked on every query.
+  static constexpr int kMaxCellsPerChild = 16;
+  int FCellSize = 64;
+  int FLeft = 0;
+  int FTop = 0;
+  int FColumns = 0;
+  int FRows = 0;
+  std::vector<std::vector<int>> FCells;
+  std::vector<int> FEverywhere;
+};
+
+}  // namespace vcl
