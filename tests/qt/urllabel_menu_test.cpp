@@ -1,0 +1,146 @@
+// The link's context menu on the offscreen platform: a right click pops up a
+// real menu; "Copy Url to clipboard" reaches the real clipboard; "Open
+// with..." shows a real modal dialog whose OK launches the link.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/urllabel_support.h"
+#include "vcl/forms.h"
+#include "vcl/qt/qttesting.h"
+#include "vcl/shellapi.h"
+#include "vcl/textform.h"
+
+using namespace urllabel;
+using testing_support::TScopedUrlBase;
+
+namespace {
+
+constexpr const char* kFormText = R"(object MenuForm: TForm
+  Left = 50
+  Top = 40
+  ClientWidth = 300
+  ClientHeight = 80
+  Font.Height = -14
+  Font.Name = 'DejaVu Sans'
+  object Home: TUrlLabel
+    Left = 10
+    Top = 10
+    Width = 150
+    Height = 20
+    LinkType = ltHttp
+    MenuItems = [lmnuOpen, lmnuCopyUrl, lmnuOpenWith, lmnuProperty]
+    Caption = 'www.example.org/home?a=1&b=2'
+  end
+end
+)";
+
+struct ShellRequest {
+  std::string file;
+  std::optional<std::string> params;
+  bool operator==(const ShellRequest&) const = default;
+};
+
+class LinkMenuInQt : public ::testing::Test {
+ protected:
+  LinkMenuInQt()
+      : shell([this](std::intptr_t, const std::string&, const std::string& file,
+                     const std::string* params, const std::string&, int) {
+          requests.push_back({file, params ? std::optional<std::string>(*params) : std::nullopt});
+          return vcl::SE_OK;
+        }) {
+    form.reset(dynamic_cast<vcl::TForm*>(vcl::ReadComponentFromText(kFormText, nullptr)));
+  }
+  void SetUp() override {
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(link(), nullptr);
+    vcl::qt::RenderFormToImage(*form);
+  }
+  TUrlLabel* link() const { return dynamic_cast<TUrlLabel*>(form->FindComponent("Home")); }
+  // Chooses the entry `caption` of a shown menu with the keyboard.
+  static void Choose(QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) menu->setActiveAction(a);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &enter);
+  }
+  void RightClickLink() {
+    const TUrlLabel* l = link();
+    vcl::qt::SendMouseClick(*form, l->Left() + 5, l->Top() + 5, Qt::RightButton);
+  }
+
+  TScopedUrlBase base;
+  std::unique_ptr<vcl::TForm> form;
+  std::vector<ShellRequest> requests;
+  vcl::TScopedShellExecute shell;
+};
+
+TEST_F(LinkMenuInQt, CopyUrlReachesTheSystemClipboard) {
+  QGuiApplication::clipboard()->setText("before");
+  QStringList shown;
+  bool openIsBold = false;
+  vcl::qt::TScopedModalDriver driver([&](QWidget* window) {
+    auto* menu = qobject_cast<QMenu*>(window);
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions()) {
+      shown << (a->isSeparator() ? QString("-") : a->text());
+      if (a->text() == "&Open") openIsBold = a->font().bold();
+    }
+    Choose(menu, "Copy Url to clipboard");
+  });
+  RightClickLink();
+  EXPECT_EQ(shown, (QStringList{"&Open", "Open with...", "Copy Url to clipboard", "-",
+                                "&Properties", "-", "&About"}));
+  EXPECT_TRUE(openIsBold);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            "http://www.example.org/home?a=1&b=2");
+  EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(LinkMenuInQt, RightClickOpenWithOkLaunchesWithTheKindsApplication) {
+  base->SetApp(ltHttp, "/opt/viewer/bin/viewer");
+  std::vector<std::string> windows;
+  vcl::qt::TScopedModalDriver driver([&](QWidget* window) {
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+      windows.push_back("menu");
+      Choose(menu, "Open with...");
+      return;
+    }
+    windows.push_back(window->windowTitle().toStdString());
+    // The OK button is the active control and the default: Enter presses it.
+    vcl::qt::SendKey(window, Qt::Key_Return);
+  });
+  RightClickLink();
+  EXPECT_EQ(windows,
+            (std::vector<std::string>{"menu", "Open Hypertext Transport Protocol (HTTP) with..."}));
+  EXPECT_EQ(requests, (std::vector<ShellRequest>{
+                          {"/opt/viewer/bin/viewer", "http://www.example.org/home?a=1&b=2"}}));
+  EXPECT_TRUE(link()->Visited());
+  EXPECT_EQ(base->GetApp(ltHttp), "/opt/viewer/bin/viewer");
+}
+
+TEST_F(LinkMenuInQt, EscapeInTheOpenWithDialogLaunchesNothing) {
+  vcl::qt::TScopedModalDriver driver([&](QWidget* window) {
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+      Choose(menu, "Open with...");
+      return;
+    }
+    vcl::qt::SendKey(window, Qt::Key_Escape);
+  });
+  RightClickLink();
+  EXPECT_TRUE(requests.empty());
+  EXPECT_FALSE(link()->Visited());
+}
+
+}  // namespace
