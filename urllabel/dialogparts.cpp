@@ -61,6 +61,16 @@ vcl::TImage* NewDialogPicture(vcl::TWinControl* parent) {
   return image;
 }
 
+std::string ShownAsIs(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&') out += '&';
+    out += c;
+  }
+  return out;
+}
+
 void PlaceBelow(vcl::TForm& form, const TUrlLabel& link) {
   const vcl::TPoint origin = link.ClientToScreen({0, 0});
   // Not kept inside the screen: the dialog belongs under its link.

@@ -63,6 +63,11 @@ struct TAtExit {
 template <class F>
 TAtExit(F) -> TAtExit<F>;
 
+// A label shows '&' as the mark of its accelerator letter; text taken from
+// a link (addresses with query strings, aliases, program paths) is shown as
+// it is, each '&' doubled.
+std::string ShownAsIs(const std::string& text);
+
 inline std::string YesNo(bool value) { return value ? "Yes" : "No"; }
 
 }  // namespace urllabel::detail

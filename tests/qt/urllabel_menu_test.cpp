@@ -11,13 +11,18 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
+#include <QImage>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/urllabel_support.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/qt/qtapp.h"
 #include "vcl/qt/qttesting.h"
 #include "vcl/shellapi.h"
 #include "vcl/textform.h"
@@ -141,6 +146,61 @@ TEST_F(LinkMenuInQt, EscapeInTheOpenWithDialogLaunchesNothing) {
   RightClickLink();
   EXPECT_TRUE(requests.empty());
   EXPECT_FALSE(link()->Visited());
+}
+
+// The dialog form on show: the newest form the application owns.
+vcl::TForm* ShownDialog() {
+  for (int i = vcl::Application->ComponentCount() - 1; i >= 0; --i)
+    if (auto* f = dynamic_cast<vcl::TForm*>(vcl::Application->Components(i))) return f;
+  return nullptr;
+}
+
+// Both dialogs paint the globe where their picture stands, pixel for pixel.
+// With URLLABEL_DOCS_DIR set the renderings are saved there as PNG files.
+TEST_F(LinkMenuInQt, DialogsPaintTheGlobe) {
+  base->SetApp(ltHttp, "/opt/viewer/bin/viewer");
+  link()->setAlias("Example home page");
+  const struct {
+    const char* png;
+    std::function<void()> show;
+  } dialogs[] = {
+      {"openwith-dialog.png", [&] { base->MakeOWForm(link()); }},
+      {"properties-dialog.png", [&] { base->MakePropForm(link()); }},
+  };
+  const char* docs = std::getenv("URLLABEL_DOCS_DIR");
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.png);
+    int checked = 0;
+    vcl::qt::TScopedModalDriver driver([&](QWidget* window) {
+      vcl::TForm* dialog = ShownDialog();
+      ASSERT_NE(dialog, nullptr);
+      const QImage image = vcl::qt::RenderFormToImage(*dialog);
+      vcl::TImage* picture = nullptr;
+      std::function<void(vcl::TWinControl*)> find = [&](vcl::TWinControl* w) {
+        for (int i = 0; i < w->ControlCount(); ++i) {
+          if (auto* p = dynamic_cast<vcl::TImage*>(w->Controls(i))) picture = p;
+          if (auto* c = dynamic_cast<vcl::TWinControl*>(w->Controls(i))) find(c);
+        }
+      };
+      find(dialog);
+      ASSERT_NE(picture, nullptr);
+      const vcl::TPoint at = picture->ClientToScreen({0, 0});
+      const vcl::TPoint origin = dialog->ClientToScreen({0, 0});
+      const vcl::TBitmap& bmp = *picture->Picture();
+      for (int y = 0; y < 32; y += 3)
+        for (int x = 0; x < 32; x += 3) {
+          const QColor p = image.pixelColor(at.X - origin.X + x, at.Y - origin.Y + y);
+          const vcl::TColor c = bmp.Pixel(x, y);
+          EXPECT_EQ(p, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)) << x << "," << y;
+          ++checked;
+        }
+      if (docs != nullptr) vcl::qt::RenderFormToPng(*dialog, std::string(docs) + "/" + d.png);
+      window->close();
+    });
+    d.show();
+    EXPECT_EQ(checked, 11 * 11);
+  }
+  EXPECT_TRUE(requests.empty());
 }
 
 }  // namespace

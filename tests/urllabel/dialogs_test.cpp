@@ -296,6 +296,16 @@ TEST_P(Dialogs, OpenWithControlsFollowTheLayout) {
   EXPECT_TRUE(requests.empty());
 }
 
+TEST_P(Dialogs, OpenWithHeadingShowsAnAmpersandAsItIs) {
+  std::string heading;
+  OnShow([&](vcl::TForm& f) {
+    heading = Find<vcl::TLabel>(f, [](vcl::TLabel* l) { return l->Left() == 76 && l->Top() == 24; })
+                  ->Caption();
+  });
+  base->MakeOWForm(Link(ltHttp, "example.org/?a=1&b=2"));
+  EXPECT_EQ(heading, "TUrlLabel: example.org/?a=1&&b=2");
+}
+
 TEST_P(Dialogs, PropertiesControlsFollowTheLayout) {
   TUrlLabel* link = Link(ltHttp, "www.example.org");
   bool shown = false;
@@ -383,6 +393,9 @@ TEST_P(Dialogs, PropertiesTextsFollowTheLink) {
        "Associated Application (Registry)", "No"},
       {ltEmail, "Write", "", "", false, "Write (mailto:www.example.org)", "Email Service",
        "Associated Application (Registry)", "No"},
+      // Each '&' doubled, so the label shows it rather than marking an accelerator.
+      {ltCustom, "Tom & Jerry", "a&b:", "/opt/A&B/run", false,
+       "Tom && Jerry (a&&b:www.example.org)", "Customer Service", "/opt/A&&B/run", "No"},
       // Last: from here on the address is visited for every link that shows it.
       {ltHttp, "Our site", "", "/usr/bin/browser", true, "Our site (http://www.example.org)",
        "Hypertext Transport Protocol (HTTP)", "/usr/bin/browser", "Yes"},
