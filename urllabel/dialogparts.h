@@ -68,6 +68,8 @@ TAtExit(F) -> TAtExit<F>;
 // it is, each '&' doubled.
 std::string ShownAsIs(const std::string& text);
 
-inline std::string YesNo(bool value) { return value ? "Yes" : "No"; }
+inline std::string YesNo(bool value) {
+  return value ? "Yes" : "No";
+}
 
 }  // namespace urllabel::detail

@@ -88,7 +88,9 @@ void TUrlLabel::MouseDown(vcl::TObject* /*Sender*/, vcl::TMouseButton Button,
   if (FCommandDepth == 0) FreeRetiredEntries();
 }
 
-void TUrlLabel::itmOpenClicked(vcl::TObject* /*Sender*/) { Click(); }
+void TUrlLabel::itmOpenClicked(vcl::TObject* /*Sender*/) {
+  Click();
+}
 
 void TUrlLabel::itmOpenWithClicked(vcl::TObject* /*Sender*/) {
   if (UrlBase != nullptr) UrlBase->MakeOWForm(this);
@@ -106,6 +108,8 @@ void TUrlLabel::itmPropertiesClicked(vcl::TObject* /*Sender*/) {
   if (UrlBase != nullptr) UrlBase->MakePropForm(this);
 }
 
-void TUrlLabel::itmAboutClicked(vcl::TObject* /*Sender*/) { ShowAboutBox(); }
+void TUrlLabel::itmAboutClicked(vcl::TObject* /*Sender*/) {
+  ShowAboutBox();
+}
 
 }  // namespace urllabel

@@ -19,8 +19,7 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   const std::string service = LinkServiceName(Link->LinkType());
   FOpenDialog->setTitle("Select application for " + service + "...");
 
-  std::unique_ptr<vcl::TForm> form(
-      detail::NewDialogForm("Open " + service + " with...", 390, 198));
+  std::unique_ptr<vcl::TForm> form(detail::NewDialogForm("Open " + service + " with...", 390, 198));
   FOWForm = form.get();
   detail::TAtExit clear{[this] {
     FOWForm = nullptr;
@@ -33,7 +32,8 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   auto* content = NewControl<vcl::TPanel>(outer, 5, 5, 383, 155);
   content->setAlign(vcl::alClient);
   content->setTabOrder(1);
-  detail::NewLabel(content, 76, 24, 280, 13, "TUrlLabel: " + detail::ShownAsIs(Link->Caption()), false);
+  detail::NewLabel(content, 76, 24, 280, 13, "TUrlLabel: " + detail::ShownAsIs(Link->Caption()),
+                   false);
   detail::NewDialogPicture(content);
   detail::NewBottomLine(content, 10, 40, 350, 18);
   detail::NewBottomLine(content, 10, 97, 350, 18);

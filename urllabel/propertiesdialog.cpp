@@ -52,9 +52,10 @@ void TUrlBase::MakePropForm(TUrlLabel* Link) {
   detail::NewBottomLine(sheet, 10, 128, 350, 18);
   NewLabel(sheet, 76, 68, 280, 13, detail::ShownAsIs(LinkServiceName(kind)), false)
       ->setHint("The service of the TUrlLabel");
-  NewLabel(sheet, 76, 91, 280, 13, detail::ShownAsIs(address), false)->setHint("The address the UrlLabel points to");
-  NewLabel(sheet, 76, 113, 280, 13, app.empty() ? detail::AssociatedAppText : detail::ShownAsIs(app),
-           false)
+  NewLabel(sheet, 76, 91, 280, 13, detail::ShownAsIs(address), false)
+      ->setHint("The address the UrlLabel points to");
+  NewLabel(sheet, 76, 113, 280, 13,
+           app.empty() ? detail::AssociatedAppText : detail::ShownAsIs(app), false)
       ->setHint("The application will be used to open the UrlLabel");
   NewLabel(sheet, 76, 153, 280, 13, detail::YesNo(Link->Visited()), false);
 

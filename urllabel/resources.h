@@ -14,6 +14,8 @@ std::span<const unsigned char> FindEmbedded(std::string_view name);
 }  // namespace resources
 
 // The module as a resource module, for vcl::LoadBitmapResource.
-inline vcl::TResourceModule ModuleResources() { return vcl::TResourceModule{&resources::FindEmbedded}; }
+inline vcl::TResourceModule ModuleResources() {
+  return vcl::TResourceModule{&resources::FindEmbedded};
+}
 
 }  // namespace urllabel

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
-#include <QImage>
 #include <cstdlib>
 #include <functional>
 #include <memory>

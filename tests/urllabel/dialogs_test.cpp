@@ -1,6 +1,8 @@
 // The open-with and properties dialogs: their controls, the application
 // list, "&Change", placement, and the one-time launch with another application.
 
+#include "vcl/dialogs.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +19,6 @@
 #include "support/recording_backend.h"
 #include "support/urllabel_support.h"
 #include "vcl/comctrls.h"
-#include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/shellapi.h"
@@ -45,12 +46,12 @@ struct Row {
 };
 
 // Every control with its parent, depth-first in each parent's child order.
-void Flatten(vcl::TWinControl* parent, int parentRow, std::vector<std::pair<vcl::TControl*, int>>& out) {
+void Flatten(vcl::TWinControl* parent, int parentRow,
+             std::vector<std::pair<vcl::TControl*, int>>& out) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     vcl::TControl* c = parent->Controls(i);
     out.emplace_back(c, parentRow);
-    if (auto* w = dynamic_cast<vcl::TWinControl*>(c))
-      Flatten(w, static_cast<int>(out.size()), out);
+    if (auto* w = dynamic_cast<vcl::TWinControl*>(c)) Flatten(w, static_cast<int>(out.size()), out);
   }
 }
 
@@ -97,7 +98,8 @@ void ExpectTree(vcl::TForm& form, const std::vector<Row>& rows) {
 }
 
 template <class T>
-T* Find(vcl::TForm& form, const std::function<bool(T*)>& match = [](T*) { return true; }) {
+T* Find(
+    vcl::TForm& form, const std::function<bool(T*)>& match = [](T*) { return true; }) {
   std::vector<std::pair<vcl::TControl*, int>> controls;
   Flatten(&form, 0, controls);
   for (auto& [c, parent] : controls)
@@ -204,7 +206,9 @@ class Dialogs : public ::testing::TestWithParam<TRegistryEngine> {
 };
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, Dialogs, ::testing::Values(reFast, reLiteral),
-                         [](const auto& info) { return info.param == reFast ? "Fast" : "Literal"; });
+                         [](const auto& info) {
+                           return info.param == reFast ? "Fast" : "Literal";
+                         });
 
 TEST_P(Dialogs, OpenFileDialogIsSetUpWithTheRegistry) {
   const vcl::TOpenDialog* dialog = base->OpenDialog();
@@ -229,21 +233,21 @@ TEST_P(Dialogs, OpenWithControlsFollowTheLayout) {
     EXPECT_EQ(f.Tag(), reinterpret_cast<std::intptr_t>(link));
     // The aligned panels fill the 390 x 198 client area inside the border of 5.
     ExpectTree(f, {
-        {"TPanel", 0, 0, 0, 390, 198, ""},
-        {"TPanel", 1, 5, 5, 380, 155, ""},
-        {"TLabel", 2, 76, 24, 280, 13, "TUrlLabel: ftp.example.org/pub"},
-        {"TImage", 2, 10, 13, 32, 32, ""},
-        {"TBevel", 2, 10, 40, 350, 18, ""},
-        {"TBevel", 2, 10, 97, 350, 18, ""},
-        {"TLabel", 2, 10, 128, kAutoSized, 0, "Visited:"},
-        {"TLabel", 2, 76, 129, 280, 13, "Yes"},
-        {"TComboBox", 2, 71, 70, 211, 21, "/opt/ftp/client"},
-        {"TButton", 2, 288, 69, 75, 23, "&Change"},
-        {"TLabel", 2, 10, 73, kAutoSized, 0, "&Open with:"},
-        {"TPanel", 1, 5, 160, 380, 33, ""},
-        {"TButton", 12, 300, 7, 75, 23, "Cancel"},
-        {"TButton", 12, 220, 7, 75, 23, "OK"},
-    });
+                      {"TPanel", 0, 0, 0, 390, 198, ""},
+                      {"TPanel", 1, 5, 5, 380, 155, ""},
+                      {"TLabel", 2, 76, 24, 280, 13, "TUrlLabel: ftp.example.org/pub"},
+                      {"TImage", 2, 10, 13, 32, 32, ""},
+                      {"TBevel", 2, 10, 40, 350, 18, ""},
+                      {"TBevel", 2, 10, 97, 350, 18, ""},
+                      {"TLabel", 2, 10, 128, kAutoSized, 0, "Visited:"},
+                      {"TLabel", 2, 76, 129, 280, 13, "Yes"},
+                      {"TComboBox", 2, 71, 70, 211, 21, "/opt/ftp/client"},
+                      {"TButton", 2, 288, 69, 75, 23, "&Change"},
+                      {"TLabel", 2, 10, 73, kAutoSized, 0, "&Open with:"},
+                      {"TPanel", 1, 5, 160, 380, 33, ""},
+                      {"TButton", 12, 300, 7, 75, 23, "Cancel"},
+                      {"TButton", 12, 220, 7, 75, 23, "OK"},
+                  });
     auto* outer = dynamic_cast<vcl::TPanel*>(f.Controls(0));
     ASSERT_NE(outer, nullptr);
     EXPECT_EQ(outer->Align(), vcl::alClient);
@@ -273,7 +277,8 @@ TEST_P(Dialogs, OpenWithControlsFollowTheLayout) {
     EXPECT_EQ(change->TabOrder(), 2);
     EXPECT_EQ(change->Tag(), reinterpret_cast<std::intptr_t>(link));
     EXPECT_EQ(change->OnClick().Data(), &*base);
-    auto* openWith = Find<vcl::TLabel>(f, [](vcl::TLabel* l) { return l->Caption() == "&Open with:"; });
+    auto* openWith =
+        Find<vcl::TLabel>(f, [](vcl::TLabel* l) { return l->Caption() == "&Open with:"; });
     EXPECT_EQ(openWith->FocusControl(), combo);
     vcl::TButton* cancel = Button(f, "Cancel");
     vcl::TButton* ok = Button(f, "OK");
@@ -299,8 +304,9 @@ TEST_P(Dialogs, OpenWithControlsFollowTheLayout) {
 TEST_P(Dialogs, OpenWithHeadingShowsAnAmpersandAsItIs) {
   std::string heading;
   OnShow([&](vcl::TForm& f) {
-    heading = Find<vcl::TLabel>(f, [](vcl::TLabel* l) { return l->Left() == 76 && l->Top() == 24; })
-                  ->Caption();
+    heading = Find<vcl::TLabel>(f, [](vcl::TLabel* l) {
+                return l->Left() == 76 && l->Top() == 24;
+              })->Caption();
   });
   base->MakeOWForm(Link(ltHttp, "example.org/?a=1&b=2"));
   EXPECT_EQ(heading, "TUrlLabel: example.org/?a=1&&b=2");
@@ -314,24 +320,24 @@ TEST_P(Dialogs, PropertiesControlsFollowTheLayout) {
     EXPECT_EQ(f.Caption(), "TUrlLabel 1.3 Properties...");
     ExpectDialogForm(f, 390, 250);
     ExpectTree(f, {
-        {"TPanel", 0, 0, 0, 390, 250, ""},
-        {"TPageControl", 1, 5, 5, 380, 207, ""},
-        {"TTabSheet", 2, 0, 0, kPageArea, 0, "Common"},
-        {"TBevel", 3, 10, 40, 350, 18, ""},
-        {"TImage", 3, 10, 13, 32, 32, ""},
-        {"TLabel", 3, 76, 24, 280, 13, "www.example.org (http://www.example.org)"},
-        {"TLabel", 3, 10, 68, kAutoSized, 0, "Service:"},
-        {"TLabel", 3, 10, 91, kAutoSized, 0, "Address:"},
-        {"TLabel", 3, 10, 152, kAutoSized, 0, "Visited:"},
-        {"TLabel", 3, 10, 113, kAutoSized, 0, "Open with:"},
-        {"TBevel", 3, 10, 128, 350, 18, ""},
-        {"TLabel", 3, 76, 68, 280, 13, "Hypertext Transport Protocol (HTTP)"},
-        {"TLabel", 3, 76, 91, 280, 13, "www.example.org"},
-        {"TLabel", 3, 76, 113, 280, 13, "Associated Application (Registry)"},
-        {"TLabel", 3, 76, 153, 280, 13, "No"},
-        {"TPanel", 1, 5, 212, 380, 33, ""},
-        {"TButton", 16, 156, 7, 75, 23, "OK"},
-    });
+                      {"TPanel", 0, 0, 0, 390, 250, ""},
+                      {"TPageControl", 1, 5, 5, 380, 207, ""},
+                      {"TTabSheet", 2, 0, 0, kPageArea, 0, "Common"},
+                      {"TBevel", 3, 10, 40, 350, 18, ""},
+                      {"TImage", 3, 10, 13, 32, 32, ""},
+                      {"TLabel", 3, 76, 24, 280, 13, "www.example.org (http://www.example.org)"},
+                      {"TLabel", 3, 10, 68, kAutoSized, 0, "Service:"},
+                      {"TLabel", 3, 10, 91, kAutoSized, 0, "Address:"},
+                      {"TLabel", 3, 10, 152, kAutoSized, 0, "Visited:"},
+                      {"TLabel", 3, 10, 113, kAutoSized, 0, "Open with:"},
+                      {"TBevel", 3, 10, 128, 350, 18, ""},
+                      {"TLabel", 3, 76, 68, 280, 13, "Hypertext Transport Protocol (HTTP)"},
+                      {"TLabel", 3, 76, 91, 280, 13, "www.example.org"},
+                      {"TLabel", 3, 76, 113, 280, 13, "Associated Application (Registry)"},
+                      {"TLabel", 3, 76, 153, 280, 13, "No"},
+                      {"TPanel", 1, 5, 212, 380, 33, ""},
+                      {"TButton", 16, 156, 7, 75, 23, "OK"},
+                  });
     auto* pages = Find<vcl::TPageControl>(f);
     auto* sheet = Find<vcl::TTabSheet>(f);
     ASSERT_TRUE(pages && sheet);
@@ -407,15 +413,17 @@ TEST_P(Dialogs, PropertiesTextsFollowTheLink) {
     link->setCustomPrefix(c.customPrefix);
     base->SetApp(c.kind, c.app);
     Strings values;
-    OnShow([&](vcl::TForm& f) {
-      auto* sheet = Find<vcl::TTabSheet>(f);
-      for (int i = 0; i < sheet->ControlCount(); ++i)
-        if (auto* l = dynamic_cast<vcl::TLabel*>(sheet->Controls(i)); l && l->Left() == 76)
-          values.push_back(l->Caption());
-    }, vcl::mrOk);
+    OnShow(
+        [&](vcl::TForm& f) {
+          auto* sheet = Find<vcl::TTabSheet>(f);
+          for (int i = 0; i < sheet->ControlCount(); ++i)
+            if (auto* l = dynamic_cast<vcl::TLabel*>(sheet->Controls(i)); l && l->Left() == 76)
+              values.push_back(l->Caption());
+        },
+        vcl::mrOk);
     base->MakePropForm(link);
-    EXPECT_EQ(values, (Strings{c.heading, c.service, "www.example.org", c.application,
-                               c.visitedText}));
+    EXPECT_EQ(values,
+              (Strings{c.heading, c.service, "www.example.org", c.application, c.visitedText}));
     base->SetApp(c.kind, "");
     EXPECT_EQ(link->Visited(), c.visited) << "the dialog changes nothing";
   }
@@ -437,7 +445,8 @@ TEST_P(Dialogs, BothDialogsOpenAtTheMiddleOfTheLinksBottomEdge) {
     const vcl::TPoint expected{c.formLeft + c.linkLeft + c.linkWidth / 2,
                                c.formTop + c.linkTop + c.linkHeight};
     std::vector<vcl::TPoint> places;
-    for (int i = 0; i < 2; ++i) OnShow([&](vcl::TForm& f) { places.push_back({f.Left(), f.Top()}); });
+    for (int i = 0; i < 2; ++i)
+      OnShow([&](vcl::TForm& f) { places.push_back({f.Left(), f.Top()}); });
     base->MakeOWForm(link);
     base->MakePropForm(link);
     EXPECT_EQ(places, (std::vector<vcl::TPoint>{expected, expected}));
@@ -454,14 +463,23 @@ TEST_P(Dialogs, ApplicationListHoldsTheAssociationAndEachInstalledApplicationOnc
     int selected;
   } cases[] = {
       {"none installed", {}, ltHttp, {assoc}, 0},
-      {"own kind selected", {{ltEmail, "/bin/mail"}, {ltHttp, "/bin/web"}}, ltHttp,
-       {assoc, "/bin/mail", "/bin/web"}, 2},
+      {"own kind selected",
+       {{ltEmail, "/bin/mail"}, {ltHttp, "/bin/web"}},
+       ltHttp,
+       {assoc, "/bin/mail", "/bin/web"},
+       2},
       {"own kind has none", {{ltFtp, "/bin/ftp"}}, ltHttp, {assoc, "/bin/ftp"}, 0},
       // Spelled as for the kind that comes first in declaration order.
-      {"same app, other case", {{ltNews, "/bin/Reader"}, {ltGopher, "/BIN/READER"}}, ltNews,
-       {assoc, "/BIN/READER"}, 1},
-      {"shared app", {{ltFile, "/bin/open"}, {ltCustom, "/bin/open"}, {ltTelnet, "/bin/term"}},
-       ltCustom, {assoc, "/bin/open", "/bin/term"}, 1},
+      {"same app, other case",
+       {{ltNews, "/bin/Reader"}, {ltGopher, "/BIN/READER"}},
+       ltNews,
+       {assoc, "/BIN/READER"},
+       1},
+      {"shared app",
+       {{ltFile, "/bin/open"}, {ltCustom, "/bin/open"}, {ltTelnet, "/bin/term"}},
+       ltCustom,
+       {assoc, "/bin/open", "/bin/term"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,13 +505,19 @@ TEST_P(Dialogs, ChangeAddsAndSelectsTheChosenProgram) {
     Strings items;
     std::string selected;
   } cases[] = {
-      {"listed in other letters: selected, nothing added", {viewer},
-       {"Associated application (Registry)", upper}, upper},
-      {"cancelled: nothing changes", {std::nullopt},
-       {"Associated application (Registry)", upper}, "Associated application (Registry)"},
+      {"listed in other letters: selected, nothing added",
+       {viewer},
+       {"Associated application (Registry)", upper},
+       upper},
+      {"cancelled: nothing changes",
+       {std::nullopt},
+       {"Associated application (Registry)", upper},
+       "Associated application (Registry)"},
       // A name that does not exist is refused by the dialog; the next is taken.
-      {"new program: appended", {dir.string() + "/missing.exe", other},
-       {"Associated application (Registry)", upper, other}, other},
+      {"new program: appended",
+       {dir.string() + "/missing.exe", other},
+       {"Associated application (Registry)", upper, other},
+       other},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -520,23 +544,30 @@ TEST_P(Dialogs, OkLaunchesOnceWithTheChosenApplicationThenRestoresTheOldOne) {
   const std::string assoc = "Associated application (Registry)";
   const struct {
     const char* name;
-    std::string installed;                          // for ltHttp before the dialog
-    std::function<void(vcl::TForm&)> user;          // what the user does before the answer
+    std::string installed;                  // for ltHttp before the dialog
+    std::function<void(vcl::TForm&)> user;  // what the user does before the answer
     int answer;
     std::vector<ShellRequest> launched;
   } cases[] = {
       {"association", "", nullptr, vcl::mrOk, {{url, std::nullopt}}},
       {"the kind's own app, unchanged", "/bin/web", nullptr, vcl::mrOk, {{"/bin/web", url}}},
-      {"association chosen over the kind's app", "/bin/web",
-       [](vcl::TForm& f) { Find<vcl::TComboBox>(f)->UserSelected(0); }, vcl::mrOk,
+      {"association chosen over the kind's app",
+       "/bin/web",
+       [](vcl::TForm& f) { Find<vcl::TComboBox>(f)->UserSelected(0); },
+       vcl::mrOk,
        {{url, std::nullopt}}},
       {"cancel", "/bin/web", nullptr, vcl::mrCancel, {}},
       {"escape", "/bin/web", [](vcl::TForm& f) { f.DialogKey(vcl::VK_ESCAPE, {}); }, -1, {}},
-      {"enter", "/bin/web", [](vcl::TForm& f) { f.DialogKey(vcl::VK_RETURN, {}); }, -1,
+      {"enter",
+       "/bin/web",
+       [](vcl::TForm& f) { f.DialogKey(vcl::VK_RETURN, {}); },
+       -1,
        {{"/bin/web", url}}},
       // Typed text selects no entry: nothing is launched or installed.
-      {"typed text", "/bin/web",
-       [](vcl::TForm& f) { Find<vcl::TComboBox>(f)->UserTyped("/bin/sh -c true"); }, vcl::mrOk,
+      {"typed text",
+       "/bin/web",
+       [](vcl::TForm& f) { Find<vcl::TComboBox>(f)->UserTyped("/bin/sh -c true"); },
+       vcl::mrOk,
        {}},
   };
   for (const auto& c : cases) {
@@ -593,10 +624,12 @@ TEST_P(Dialogs, CancellingOrRaisingEventsStillRestoreTheApplicationAndFreeTheFor
       go = false;
     }));
     std::weak_ptr<const void> dialog;
-    OnShow([&](vcl::TForm& f) {
-      dialog = f.AliveToken();
-      Combo(f)->UserSelected(0);
-    }, vcl::mrOk);
+    OnShow(
+        [&](vcl::TForm& f) {
+          dialog = f.AliveToken();
+          Combo(f)->UserSelected(0);
+        },
+        vcl::mrOk);
     if (c.raise)
       EXPECT_THROW(base->MakeOWForm(link), vcl::Exception);
     else

@@ -141,7 +141,8 @@ TEST_F(LinkMenu, RebuildsDoNotPileUpAndHostEntriesGoBackToTheirOwner) {
   link->getPopupMenu()->Items()->Add(host);
   const int owned = link->getPopupMenu()->ComponentCount();
 
-  for (int i = 0; i < 50; ++i) link->setMenuItems(i % 2 ? TUrlLabel::DefaultMenuItems : TLinkMenuItems{});
+  for (int i = 0; i < 50; ++i)
+    link->setMenuItems(i % 2 ? TUrlLabel::DefaultMenuItems : TLinkMenuItems{});
   EXPECT_EQ(Captions(*link).size(), 7u);
   // The menu owns its root item and its current entries, nothing more.
   EXPECT_EQ(link->getPopupMenu()->ComponentCount(), 1 + 7);
@@ -215,7 +216,8 @@ TEST_F(LinkMenu, OpenWithAndPropertiesShowTheirDialogs) {
   Choose(*link, "Open with...");
   backend.ModalScript.push_back(record);
   Choose(*link, "&Properties");
-  EXPECT_EQ(captions, (Strings{"Open Hypertext Transport Protocol (HTTP) with...", "TUrlLabel 1.3 Properties..."}));
+  EXPECT_EQ(captions, (Strings{"Open Hypertext Transport Protocol (HTTP) with...",
+                               "TUrlLabel 1.3 Properties..."}));
   // A cancelled open-with launches nothing.
   EXPECT_TRUE(requests.empty());
 }
