@@ -1,8 +1,6 @@
 #include "urllabel/module.h"
 
-#include <span>
-#include <string_view>
-
+#include "urllabel/resources.h"
 #include "urllabel/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/forms.h"
@@ -10,11 +8,6 @@
 #include "vcl/typinfo.h"
 
 namespace urllabel {
-
-namespace resources {
-// Generated at build time from the files under resources/.
-std::span<const unsigned char> FindEmbedded(std::string_view name);
-}  // namespace resources
 
 namespace {
 bool gInitialized = false;

@@ -13,7 +13,17 @@ TUrlBase::TUrlBase(TRegistryEngine Engine)
       FVisitedUrlList(std::make_unique<vcl::TStringList>()),
       FEngineKind(Engine),
       FEngine(Engine == reLiteral ? detail::MakeLiteralEngine(*FVisitedUrlList, *FOtherUrls)
-                                  : detail::MakeFastEngine(*FVisitedUrlList, *FOtherUrls)) {}
+                                  : detail::MakeFastEngine(*FVisitedUrlList, *FOtherUrls)) {
+  // The "&Change" button of the open-with dialog picks an existing program
+  // in an existing folder; the dialog accepts nothing else.
+  FOpenDialog = std::make_unique<vcl::TOpenDialog>(nullptr);
+  FOpenDialog->setDefaultExt("*.exe");
+  FOpenDialog->setFileEditStyle(vcl::fsEdit);
+  FOpenDialog->setFilter("Applications (*.exe)|*.exe|All files (*.*)|*.*");
+  FOpenDialog->setFilterIndex(0);
+  FOpenDialog->setOptions({vcl::ofExtensionDifferent, vcl::ofPathMustExist, vcl::ofFileMustExist});
+  FOpenDialog->setTitle("Select application for ...");
+}
 
 TUrlBase::~TUrlBase() = default;
 

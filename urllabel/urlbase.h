@@ -12,7 +12,9 @@
 
 namespace vcl {
 class TForm;
-}
+class TComboBox;
+class TOpenDialog;
+}  // namespace vcl
 
 namespace urllabel {
 
@@ -80,6 +82,21 @@ class TUrlBase : public vcl::TObject {
   // The events' Sender is the registry.
   void ExecuteMe(TUrlLabel* Link);
 
+  // ---- the dialogs ----
+  // The open-with dialog: launches Link once with an application chosen from
+  // the list (the shell association, every application installed for some
+  // kind, or one picked with "&Change"), then puts back the application its
+  // kind had. Returns once the dialog is closed and freed; an exception from
+  // the launch still restores the application and frees the dialog first.
+  void MakeOWForm(TUrlLabel* Link);
+  // The "&Change" button of the open-with dialog: picks an executable through
+  // the open-file dialog and selects it in the application list.
+  void ChgClicked(vcl::TObject* Sender);
+  // The read-only properties dialog of Link. Returns once it is closed and freed.
+  void MakePropForm(TUrlLabel* Link);
+  // The open-file dialog behind "&Change"; lives as long as the registry.
+  vcl::TOpenDialog* OpenDialog() const { return FOpenDialog.get(); }
+
   vcl::TStringList* VisitedUrlList() const { return FVisitedUrlList.get(); }
   vcl::TStringList* OtherUrls() const { return FOtherUrls.get(); }
 
@@ -88,9 +105,15 @@ class TUrlBase : public vcl::TObject {
   // The engines write a control's flag through here, without its setter.
   static void WriteVisitedFlag(TUrlLabel* Control, bool Value);
 
+  // The launch step of the open-with dialog, once it closed with OK.
+  void LaunchWithChosenApp(TUrlLabel* Link);
+
+  // Meaningful only while a dialog is shown.
   vcl::TForm* FPropForm = nullptr;
   vcl::TForm* FOWForm = nullptr;
+  vcl::TComboBox* FAppCombo = nullptr;
   TUrlLabel* FCurrentLink = nullptr;
+  std::unique_ptr<vcl::TOpenDialog> FOpenDialog;
   std::unique_ptr<vcl::TStringList> FOtherUrls;
   std::unique_ptr<vcl::TStringList> FVisitedUrlList;
   std::array<std::string, LinkTypeCount> FApps;

@@ -128,6 +128,8 @@ void TUrlLabel::DetachFromRegistry() noexcept {
 
 void TUrlLabel::Loaded() {
   TGraphicControl::Loaded();
+  CreatePopupMenu();
+  setOnMouseDown(vcl::TMouseEvent(this, &TUrlLabel::MouseDown, "MouseDown"));
   if (FUserHint.empty()) FUserHint = Hint();
   if (!IsDesigning() && UrlBase != nullptr) UrlBase->AttacheControl(this);
   setCaption(Caption());
@@ -184,11 +186,6 @@ void TUrlLabel::setVisited(bool value) {
     if (UrlBase != nullptr) UrlBase->ControlStored(this);
     Invalidate();
   }
-}
-
-void TUrlLabel::setMenuItems(TLinkMenuItems value) {
-  if (FMenuItems == value) return;
-  FMenuItems = value;
 }
 
 std::string TUrlLabel::getCustomPrefix() const { return detail::LinkPrefixes()[ltCustom]; }

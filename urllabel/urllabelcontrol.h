@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "urllabel/linktypes.h"
 #include "vcl/controls.h"
@@ -109,6 +110,24 @@ class TUrlLabel : public vcl::TGraphicControl {
   std::string Url() const { return ComposeUrl(FLinkType, Caption()); }
 
  protected:
+  // Rebuilds the context menu from MenuItems: "&Open" (the default entry),
+  // "Open with...", "Copy Url to clipboard", a separator and "&Properties",
+  // each when its option is set, then always a separator and "&About".
+  // Every entry the menu held before goes, also ones a host program added.
+  void CreatePopupMenu();
+  // The mouse-down handler that Loaded installs: the right button pops the
+  // menu up where it went down.
+  void MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                 int Y);
+  // The menu's commands.
+  void itmOpenClicked(vcl::TObject* Sender);
+  void itmOpenWithClicked(vcl::TObject* Sender);
+  // Puts the URL on the clipboard; when that fails the user is told "Could
+  // not write to clipboard" and the command ends quietly.
+  void itmCopyUrlClicked(vcl::TObject* Sender);
+  void itmPropertiesClicked(vcl::TObject* Sender);
+  void itmAboutClicked(vcl::TObject* Sender);
+
   // Draws the picture, or the prefix and address (or the alias) underlined in
   // the link or visited colour; sizes a text link to its text when AutoSize
   // is on; then sets the hint: the designer's hint while the whole link fits,
@@ -120,9 +139,18 @@ class TUrlLabel : public vcl::TGraphicControl {
   // The registry keeps flags in step without notification or repaint.
   void WriteVisitedFlag(bool value) { FVisited = value; }
   void DetachFromRegistry() noexcept;
+  using TCommand = void (TUrlLabel::*)(vcl::TObject*);
+  vcl::TMenuItem* AddMenuEntry(const std::string& caption, TCommand command);
+  // Frees entries that a rebuild took out of the menu while one of its
+  // commands was running.
+  void FreeRetiredEntries() noexcept;
 
   TAboutUrlLabelProperty* FAbout = nullptr;
   vcl::TPopupMenu* FPopupMenu = nullptr;
+  // Entries a rebuild took out while a menu command ran: the command's own
+  // entry is still executing, so they are freed once it has returned.
+  std::vector<vcl::TMenuItem*> FRetiredEntries;
+  int FCommandDepth = 0;
   bool FVisited = false;
   bool FTransparent = false;
   bool FAutoSize = false;

@@ -1,0 +1,115 @@
+// The link's context menu and its commands.
+
+#include "urllabel/aboutbox.h"
+#include "urllabel/urlbase.h"
+#include "urllabel/urllabelcontrol.h"
+#include "vcl/clipbrd.h"
+#include "vcl/dialogs.h"
+
+namespace urllabel {
+
+void TUrlLabel::setMenuItems(TLinkMenuItems value) {
+  if (FMenuItems == value) return;
+  FMenuItems = value;
+  // Also while loading: Loaded builds the menu once more anyway.
+  CreatePopupMenu();
+}
+
+vcl::TMenuItem* TUrlLabel::AddMenuEntry(const std::string& caption, TCommand command) {
+  // The menu owns its entries, so a rebuild can free the ones it removes and
+  // the control's own component list holds the menu alone.
+  auto* entry = new vcl::TMenuItem(FPopupMenu);
+  entry->setCaption(caption);
+  if (command != nullptr) {
+    entry->setOnClick(vcl::TNotifyEvent(
+        [this, command](vcl::TObject* sender) {
+          // A command may free the control (and its form) or rebuild its menu.
+          const auto alive = AliveToken();
+          ++FCommandDepth;
+          try {
+            (this->*command)(sender);
+          } catch (...) {
+            if (!alive.expired()) --FCommandDepth;
+            throw;
+          }
+          if (!alive.expired()) --FCommandDepth;
+        },
+        this));
+  }
+  FPopupMenu->Items()->Add(entry);
+  return entry;
+}
+
+void TUrlLabel::FreeRetiredEntries() noexcept {
+  std::vector<vcl::TMenuItem*> retired;
+  retired.swap(FRetiredEntries);
+  for (vcl::TMenuItem* entry : retired) delete entry;
+}
+
+void TUrlLabel::CreatePopupMenu() {
+  if (FCommandDepth == 0) FreeRetiredEntries();
+  vcl::TMenuItem* root = FPopupMenu->Items();
+  for (int n = root->Count(); n > 0; --n) {
+    vcl::TMenuItem* entry = root->Items(0);
+    root->Delete(0);
+    // An entry a host program added belongs to its own owner.
+    if (entry->Owner() != FPopupMenu) continue;
+    // The entry whose command is running must outlive that command.
+    if (FCommandDepth > 0)
+      FRetiredEntries.push_back(entry);
+    else
+      delete entry;
+  }
+
+  if (!FMenuItems.Empty()) {
+    if (FMenuItems.Contains(lmnuOpen))
+      AddMenuEntry("&Open", &TUrlLabel::itmOpenClicked)->setDefault(true);
+    if (FMenuItems.Contains(lmnuOpenWith))
+      AddMenuEntry("Open with...", &TUrlLabel::itmOpenWithClicked);
+    if (FMenuItems.Contains(lmnuCopyUrl))
+      AddMenuEntry("Copy Url to clipboard", &TUrlLabel::itmCopyUrlClicked);
+    if (FMenuItems.Contains(lmnuProperty)) {
+      AddMenuEntry("-", nullptr);
+      AddMenuEntry("&Properties", &TUrlLabel::itmPropertiesClicked);
+    }
+  }
+  AddMenuEntry("-", nullptr);
+  AddMenuEntry("&About", &TUrlLabel::itmAboutClicked);
+}
+
+void TUrlLabel::MouseDown(vcl::TObject* /*Sender*/, vcl::TMouseButton Button,
+                          vcl::TShiftState /*Shift*/, int X, int Y) {
+  // The left button reaches Click through the framework.
+  if (Button != vcl::mbRight) return;
+  const vcl::TPoint at = ClientToScreen({X, Y});
+  const auto alive = AliveToken();
+  FPopupMenu->Popup(at.X, at.Y);
+  if (alive.expired()) return;
+  if (FCommandDepth == 0) FreeRetiredEntries();
+}
+
+void TUrlLabel::itmOpenClicked(vcl::TObject* /*Sender*/) {
+  Click();
+}
+
+void TUrlLabel::itmOpenWithClicked(vcl::TObject* /*Sender*/) {
+  if (UrlBase != nullptr) UrlBase->MakeOWForm(this);
+}
+
+void TUrlLabel::itmCopyUrlClicked(vcl::TObject* /*Sender*/) {
+  try {
+    vcl::Clipboard()->setAsText(Url());
+  } catch (...) {
+    vcl::ShowMessage("Could not write to clipboard");
+  }
+}
+
+void TUrlLabel::itmPropertiesClicked(vcl::TObject* /*Sender*/) {
+  if (UrlBase != nullptr) UrlBase->MakePropForm(this);
+}
+
+void TUrlLabel::itmAboutClicked(vcl::TObject* /*Sender*/) {
+  ShowAboutBox();
+}
+
+}  // namespace urllabel
