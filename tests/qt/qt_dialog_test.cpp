@@ -293,7 +293,7 @@ TEST(QtNoDisplay, ModalWindowsReturnAtOnceAndSaySoWhenNobodyCanAnswer) {
 namespace {
 
 // Every windowed and graphic control of the framework on one form, rendered
-// as a window shows it. With VCL_PICTURE_DIR set the picture is kept there.
+// as a window shows it. With URLLABEL_DOCS_DIR set the picture is kept there.
 TEST(QtGallery, EveryControlRendersInItsPlace) {
   TForm form(nullptr);
   form.setCaption("Controls");
@@ -366,7 +366,7 @@ TEST(QtGallery, EveryControlRendersInItsPlace) {
   EXPECT_EQ(ControlWidget(*ok)->mapTo(FormWidget(form), QPoint(0, 0)), QPoint(305, 219));
   EXPECT_TRUE(ControlWidget(*combo)->isVisibleTo(FormWidget(form)));
   EXPECT_FALSE(ControlWidget(*second)->isVisibleTo(FormWidget(form)));
-  if (const char* dir = std::getenv("VCL_PICTURE_DIR"))
+  if (const char* dir = std::getenv("URLLABEL_DOCS_DIR"))
     picture.save(QString::fromStdString(std::string(dir) + "/controls.png"), "PNG");
 }
 

@@ -332,6 +332,12 @@ TEST(OpenDialog, MustExistOptionsRefuseTypedNamesUntilOneFits) {
   backend.OpenDialogAnswers = {std::nullopt};
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.FileName(), app);
+  // A program without an extension that exists as typed is taken as it is.
+  const std::string plain = (dir / "viewer").string();
+  std::ofstream(plain) << "x";
+  backend.OpenDialogAnswers = {plain};
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), plain);
   // Without the must-exist options a new name is taken as typed.
   dialog.setOptions({});
   backend.OpenDialogAnswers = {(dir / "new.exe").string()};

@@ -141,6 +141,10 @@ std::string TOpenDialog::WithDefaultExt(const std::string& path) const {
   const std::size_t slash = path.rfind('/');
   const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
   if (base.find('.') != std::string::npos) return path;
+  // Programs here seldom have an extension: a name that exists as typed is
+  // the file meant.
+  struct stat st{};
+  if (stat(path.c_str(), &st) == 0) return path;
   return path + "." + ext;
 }
 

@@ -279,11 +279,11 @@ void TComboBoxWidget::SyncFromControl() {
   const TStringList& items = *c->Items();
   bool same = count() == items.Count();
   for (int i = 0; same && i < items.Count(); ++i) same = itemText(i) == ToQString(items[i]);
+  bool shown = !same;
   if (!same) {
     clear();
     for (int i = 0; i < items.Count(); ++i) addItem(ToQString(items[i]));
   }
-  bool shown = false;
   if (currentIndex() != c->ItemIndex()) {
     setCurrentIndex(c->ItemIndex());
     shown = true;

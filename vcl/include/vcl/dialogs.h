@@ -105,7 +105,8 @@ class TOpenDialog : public TComponent {
   // The filter the dialog starts on, 0-based into ParseFilter(Filter()).
   int StartFilter() const;
   // A typed name as the dialog accepts it: the default extension added to a
-  // name without one (DefaultExt "*.exe" and "exe" both add ".exe").
+  // name without one that does not exist as typed (DefaultExt "*.exe" and
+  // "exe" both add ".exe").
   std::string WithDefaultExt(const std::string& path) const;
   // Empty when `path` may be accepted under the options; otherwise why not
   // ("File not found", "Path not found").
