@@ -27,7 +27,8 @@ function(vcl_embed_resources)
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAMESPACE=${ARG_NAMESPACE} "-DITEMS=${joined}"
             -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-    COMMENT "Embedding resources of ${ARG_TARGET}")
+    COMMENT "Embedding resources of ${ARG_TARGET}"
+    VERBATIM)
   target_sources(${ARG_TARGET} PRIVATE ${out})
 endfunction()
 

@@ -6,6 +6,7 @@
 #include "urllabel/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/forms.h"
+#include "vcl/moduleinfo.h"
 #include "vcl/packages.h"
 #include "vcl/typinfo.h"
 
@@ -52,3 +53,6 @@ void FinalizeModule() {
 }  // namespace urllabel
 
 VCL_MODULE_ENTRY(urllabel::InitializeModule, urllabel::FinalizeModule);
+// Hosts read the palette glyph, the version information and the description
+// through this lookup.
+VCL_MODULE_RESOURCES(urllabel::resources::FindEmbedded);
