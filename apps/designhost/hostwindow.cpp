@@ -49,13 +49,13 @@ THostWindow::THostWindow(TFormDesigner& designer) : FDesigner(designer) {
   FMain = std::make_unique<vcl::TForm>(nullptr);
   FMain->setName("DesignHost");
   FMain->setCaption("Design host");
-  FMain->SetBounds(0, 0, 820, 700);
+  FMain->SetBounds(0, 0, 900, 700);
 
   BuildPalette();
   auto* inspector = Make<vcl::TPanel>(FMain.get(), FMain.get(), 0, 84, 400, 616);
   inspector->setCaption("");
   BuildInspector(inspector);
-  auto* side = Make<vcl::TPanel>(FMain.get(), FMain.get(), 404, 84, 416, 616);
+  auto* side = Make<vcl::TPanel>(FMain.get(), FMain.get(), 404, 84, 496, 616);
   side->setCaption("");
   BuildModules(side);
 
@@ -96,7 +96,7 @@ void THostWindow::BuildPalette() {
     FDesigner.setPaletteClass(nullptr);
     UpdatePaletteMarks();
   });
-  FPalette = Make<vcl::TPageControl>(FMain.get(), FMain.get(), 76, 4, 740, 76);
+  FPalette = Make<vcl::TPageControl>(FMain.get(), FMain.get(), 76, 4, 820, 76);
   for (const vcl::TPalettePage& page : FDesigner.Environment().Pages()) {
     auto* sheet = new vcl::TTabSheet(FMain.get());
     sheet->setPageControl(FPalette);
