@@ -2,13 +2,13 @@
 """Writes turllabel.bmp: the palette glyph of TUrlLabel.
 
 A 24x24 Windows bitmap, 16 colours (4 bits per pixel, uncompressed, the
-standard 16-colour palette): a sheet of paper with a blue underlined link
-line and a small pointing hand over it. Run it from any directory; it
+standard 16-colour palette): a white label with blue underlined link text
+and a hand pointing at it. Run it from any directory; it
 writes next to itself. Standard library only.
 
-Grid legend (palette index):
-  '.' silver (7, the palette's background)   'K' black (0)
-  'w' white (15)    'g' grey (8)    'B' blue (12)    'N' navy (4)
+Legend of the pictures below (palette index):
+  '.' silver (7, the background)  'K' black (0)  'w' white (15)
+  'g' grey (8)  'B' blue (12)
 """
 
 import os
@@ -21,44 +21,61 @@ PALETTE = [
     (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
     (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
-INDEX = {".": 7, "K": 0, "w": 15, "g": 8, "B": 12, "N": 4}
-
-GRID = """
-........................
-..gggggggggggggggg......
-..gwwwwwwwwwwwwwwwgK....
-..gwwwwwwwwwwwwwwwgwK...
-..gwwwwwwwwwwwwwwwggggK.
-..gwwwwwwwwwwwwwwwwwwwK.
-..gwwBBwBBwBBwwwwwwwwwK.
-..gwwBBwBBwBBwBwwBBwwwK.
-..gwwBBwBBwBBwBwBwwBwwK.
-..gwwwBBwBBwwwBwBwwBwwK.
-..gwwwBBwBBwwwBwwBBwwwK.
-..gwwNNNNNNNNNNNNNNNwwK.
-..gwwwwwwwwwwwwwwwwwwwK.
-..gwwwwwwwwwKKKwwwwwwwK.
-..gwwwwwwwwKwwwKwwwwwwK.
-..gwwwwwwwwKwwwKKKKwwwK.
-..gwwwwwwwwKwwwKwwwKKwK.
-..gwwwwKKwwKwwwKwwwKwKK.
-..gwwwKwwKKKwwwwwwwwwwK.
-..gwwwwKwwwKwwwwwwwwwwK.
-..gwwwwwKwwwwwwwwwwwwKK.
-..gwwwwwwKwwwwwwwwwwK.K.
-..gKKKKKKKKKKKKKKKKKKKK.
-........................
-"""
+INDEX = {".": 7, "K": 0, "w": 15, "g": 8, "B": 12}
 
 SIZE = 24
 
+# A small "w" for the link text.
+LETTER_W = """
+B...B
+B...B
+B.B.B
+.B.B.
+"""
+
+# A hand whose index finger points up at the link; '.' leaves what is below.
+HAND = """
+...KK.....
+..KwwK....
+..KwwK....
+..KwwKKK..
+..KwwKwwKK
+KKKwwKwwKwK
+KwKwwwwwwwK
+KwwwwwwwwwK
+.KwwwwwwwwK
+..KwwwwwwK.
+..KwwwwwwK.
+..KKKKKKKK.
+"""
+
+
+def picture(text):
+    return [line for line in text.strip("\n").split("\n")]
+
+
+def blit(canvas, art, left, top):
+    for dy, line in enumerate(picture(art)):
+        for dx, ch in enumerate(line):
+            if ch != ".":
+                canvas[top + dy][left + dx] = ch
+
 
 def rows():
-    lines = GRID.strip("\n").split("\n")
-    assert len(lines) == SIZE, len(lines)
-    for y, line in enumerate(lines):
-        assert len(line) == SIZE, (y, len(line))
-        assert set(line) <= set(INDEX), (y, line)
+    canvas = [["."] * SIZE for _ in range(SIZE)]
+    # The label: a white field with a sunken frame.
+    for y in range(2, 15):
+        for x in range(1, 23):
+            edge_light = y == 2 or x == 1
+            edge_dark = y == 14 or x == 22
+            canvas[y][x] = "g" if edge_light else "K" if edge_dark else "w"
+    for left in (3, 9, 15):
+        blit(canvas, LETTER_W, left, 5)
+    for x in range(3, 20):
+        canvas[10][x] = "B"  # the underline
+    blit(canvas, HAND, 11, 11)
+    lines = ["".join(r) for r in canvas]
+    assert all(len(line) == SIZE for line in lines)
     return lines
 
 
