@@ -300,8 +300,11 @@ void THostWindow::LineChanged(int line) {
   const auto& rows = FDesigner.Rows();
   if (r >= static_cast<int>(rows.size()) || rows[static_cast<std::size_t>(r)].ReadOnly()) return;
   TLine& l = FLines[static_cast<std::size_t>(line)];
-  // A pick from the list takes effect at once; typed text waits for Apply (or Enter).
-  if (l.Edit->ItemIndex() >= 0 && !rows[static_cast<std::size_t>(r)].Values.empty()) {
+  // A pick from the list takes effect at once, and so does every change of a
+  // row whose editor asks for it; other typed text waits for Apply (or Enter).
+  const TInspectorRow& row = rows[static_cast<std::size_t>(r)];
+  if ((l.Edit->ItemIndex() >= 0 && !row.Values.empty()) ||
+      row.Attributes.Contains(vcl::paAutoUpdate)) {
     Commit(line);
   } else {
     l.Pending = true;

@@ -137,6 +137,11 @@ TEST_F(DesignerTest, ModulesRegisterThePalettePageAndCarryDescriptionVersionAndG
   EXPECT_EQ(u32(10), 14 + 40 + 16 * 4);  // pixels right after a 16-entry palette
   EXPECT_EQ(bytes.size(), 14u + 40 + 64 + 24 * 12);
   EXPECT_FALSE(env->LoadGlyph(vcl::TLabel::StaticClassInfo(), glyph));
+  // A host can load the module's bitmaps by name through its handle.
+  vcl::TBitmap direct;
+  vcl::LoadBitmapResource(direct, runtime.Handle, "TURLLABEL");
+  EXPECT_EQ(direct.Width(), 24);
+  EXPECT_THROW(vcl::LoadBitmapResource(direct, design.Handle, "TURLLABEL"), vcl::Exception);
 }
 
 TEST_F(DesignerTest, RegisterOutsideADesignEnvironmentIsRefused) {

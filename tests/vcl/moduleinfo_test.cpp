@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vcl/graphics.h"
 #include "vcl/moduleinfo.h"
 
 namespace {
@@ -49,6 +50,13 @@ TEST(ModuleInfo, AModuleWithoutResourcesHasNoDescriptionAndNoVersion) {
   EXPECT_EQ(vcl::ModuleResources(module).Find, nullptr);
   EXPECT_EQ(vcl::GetModuleDescription(module), "");
   EXPECT_FALSE(vcl::GetModuleVersion(module).has_value());
+  vcl::TBitmap bitmap;
+  try {
+    vcl::LoadBitmapResource(bitmap, module, "TURLLABEL");
+    ADD_FAILURE() << "a module without resources gave a bitmap";
+  } catch (const vcl::Exception& e) {
+    EXPECT_EQ(e.Message(), "Resource TURLLABEL not found");
+  }
   vcl::UnloadPackage(module);
   EXPECT_EQ(vcl::ModuleResources(nullptr).Find, nullptr);
 }

@@ -250,7 +250,7 @@ bool TDesignEnvironment::LoadGlyph(const TClassInfo& cls, TBitmap& bitmap) const
   for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) {
     const TResourceModule resources = ModuleResources(it->Handle);
     if (resources.Find == nullptr || resources.Find(name).empty()) continue;
-    LoadBitmapResource(bitmap, resources, name);
+    LoadBitmapResource(bitmap, it->Handle, name);
     return true;
   }
   return false;

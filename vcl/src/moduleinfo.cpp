@@ -86,6 +86,10 @@ TResourceModule ModuleResources(HMODULE module) {
   return resources != nullptr ? *resources : TResourceModule{};
 }
 
+void LoadBitmapResource(TBitmap& bitmap, HMODULE module, std::string_view name) {
+  LoadBitmapResource(bitmap, ModuleResources(module), name);
+}
+
 std::string GetModuleDescription(HMODULE module) {
   std::string_view text = ResourceText(module, "DESCRIPTION");
   text = text.substr(0, text.find('\n'));

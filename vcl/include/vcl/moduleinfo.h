@@ -40,6 +40,10 @@ TModuleVersion ParseVersionInfo(std::string_view text);
 
 // The module's resource lookup; Find is null when the module exports none.
 TResourceModule ModuleResources(HMODULE module);
+// Loads the bitmap resource `name` of a loaded module; raises Exception
+// ("Resource NAME not found") when the module has none by that name or no
+// resources at all.
+void LoadBitmapResource(TBitmap& bitmap, HMODULE module, std::string_view name);
 // Empty when the module carries no description.
 std::string GetModuleDescription(HMODULE module);
 // nullopt when the module carries no version information; raises when it
