@@ -310,6 +310,7 @@ TEST_F(DesignerTest, BadValuesAreRefusedWithAClearMessageAndTheOldValueStays) {
       {"MenuItems", "[lmnuOpen, lmnuNope]", "'lmnuNope' is not a valid element of TLinkMenuItems"},
       {"MenuItems", "[lmnuOpen,]", "not a valid TLinkMenuItems value"},
       {"Visited", "maybe", "'maybe' is not a valid Boolean value for Visited"},
+      {"MenuItems.lmnuOpen", "perhaps", "'perhaps' is not a valid Boolean value for MenuItems"},
       {"Name", "1st", "1st"},
       {"Name", "UrlLabel2", "UrlLabel2"},  // taken by the other link
       {"About", "x", "About cannot be typed over"},

@@ -71,10 +71,11 @@ class TSetElementProperty : public TPropertyEditor {
     if (SameTextFolded(v, "True"))
       on = true;
     else if (!SameTextFolded(v, "False"))
-      InvalidValue(value, "value (True or False) for " + FName + " of");
+      InvalidValue(value, "Boolean value");
     const std::uint64_t bit = std::uint64_t{1} << FElement;
+    // Every entry holds the same set property (GetProperties of the set made them).
+    const TPropInfo& p = GetPropInfo();
     for (int i = 0; i < PropCount(); ++i) {
-      const TPropInfo& p = *FEntryProps(i);
       auto bits = static_cast<std::uint64_t>(p.GetOrd(*GetComponent(i)));
       bits = on ? (bits | bit) : (bits & ~bit);
       p.SetOrd(*GetComponent(i), static_cast<std::int64_t>(bits));
@@ -84,7 +85,6 @@ class TSetElementProperty : public TPropertyEditor {
 
  private:
   bool Has(std::int64_t bits) const { return (static_cast<std::uint64_t>(bits) >> FElement) & 1u; }
-  const TPropInfo* FEntryProps(int) const { return &GetPropInfo(); }
   int FElement;
   std::string FName;
 };
