@@ -80,6 +80,17 @@ TEST(DesignHostQt, PlaceEditAboutAndSave) {
   ASSERT_EQ(designer.Selection().size(), 1u);
   EXPECT_EQ(designer.Selection()[0], link);
 
+  // A second one, placed and removed again with the Delete key.
+  vcl::qt::SendMouseClick(host.MainForm(), g.X + 12, g.Y + 12);
+  vcl::qt::SendMouseClick(*designer.Form(), 40, 90);
+  ASSERT_NE(designer.Form()->FindComponent("UrlLabel2"), nullptr);
+  vcl::qt::SendKey(vcl::qt::FormWidget(*designer.Form()), Qt::Key_Delete);
+  EXPECT_EQ(designer.Form()->FindComponent("UrlLabel2"), nullptr);
+  // A click on the first selects it again.
+  vcl::qt::SendMouseClick(*designer.Form(), 42, 32);
+  ASSERT_EQ(designer.Selection().size(), 1u);
+  EXPECT_EQ(designer.Selection()[0], link);
+
   // Typed text waits for Apply.
   int line = host.ShowRow(designer.FindRow("Caption"));
   ASSERT_GE(line, 0);
