@@ -134,14 +134,37 @@ void TFormDesigner::Select(TPersistent* obj, bool add) {
 void TFormDesigner::ClearSelection() { Select(FForm.get()); }
 
 void TFormDesigner::DeleteSelection() {
-  std::vector<TPersistent*> doomed;
-  for (TPersistent* p : FSelection)
-    if (p != FForm.get()) doomed.push_back(p);
+  // Components of the form only; a container takes the controls on it along,
+  // as they would otherwise stay behind without a parent.
+  auto inDoomed = [](const std::vector<vcl::TComponent*>& doomed, vcl::TControl* c) {
+    for (vcl::TControl* p = c; p != nullptr; p = p->Parent())
+      if (std::find(doomed.begin(), doomed.end(), p) != doomed.end()) return true;
+    return false;
+  };
+  std::vector<vcl::TComponent*> doomed;
+  for (TPersistent* p : FSelection) {
+    auto* c = dynamic_cast<vcl::TComponent*>(p);
+    if (c != nullptr && c != FForm.get() && c->Owner() == FForm.get()) doomed.push_back(c);
+  }
   if (doomed.empty()) return;
+  for (int i = 0; i < FForm->ComponentCount(); ++i) {
+    auto* c = dynamic_cast<vcl::TControl*>(FForm->Components(i));
+    if (c != nullptr && std::find(doomed.begin(), doomed.end(), c) == doomed.end() &&
+        inDoomed(doomed, c->Parent()))
+      doomed.push_back(c);
+  }
+  auto depth = [](vcl::TComponent* c) {
+    int d = 0;
+    if (auto* control = dynamic_cast<vcl::TControl*>(c))
+      for (vcl::TControl* p = control->Parent(); p != nullptr; p = p->Parent()) ++d;
+    return d;
+  };
+  std::stable_sort(doomed.begin(), doomed.end(),
+                   [&](vcl::TComponent* a, vcl::TComponent* b) { return depth(a) > depth(b); });
   // The rows' editors point at what is about to go.
   FRows.clear();
   FSelection = {FForm.get()};
-  for (TPersistent* p : doomed) delete p;
+  for (vcl::TComponent* c : doomed) delete c;
   Changed();
   SelectionChanged();
 }

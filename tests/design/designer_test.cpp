@@ -15,6 +15,7 @@
 #include "support/recording_backend.h"
 #include "urllabel/urllabel.h"
 #include "vcl/designintf.h"
+#include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 #include "vcl/moduleinfo.h"
 #include "vcl/textform.h"
@@ -381,6 +382,19 @@ TEST_F(DesignerTest, MouseAndKeysPlaceSelectAndDelete) {
   // The form itself is never deleted.
   EXPECT_TRUE(designer->DesignKeyDown(vcl::VK_DELETE, {}));
   EXPECT_EQ(designer->Form(), form);
+  // A container goes with the controls on it.
+  auto* panel = dynamic_cast<vcl::TPanel*>(
+      designer->CreateComponent(vcl::TPanel::StaticClassInfo(), form, 10, 10));
+  ASSERT_NE(panel, nullptr);
+  designer->setPaletteClass(&TUrlLabel::StaticClassInfo());
+  designer->DesignMouseDown(panel, vcl::mbLeft, {}, {5, 5});
+  auto* onPanel = dynamic_cast<TUrlLabel*>(form->FindComponent("UrlLabel1"));
+  ASSERT_NE(onPanel, nullptr);
+  EXPECT_EQ(onPanel->Parent(), panel);
+  designer->Select(panel);
+  designer->DeleteSelection();
+  EXPECT_EQ(form->ComponentCount(), 0);
+  EXPECT_EQ(form->ControlCount(), 0);
   // A freed name is used again.
   EXPECT_EQ(designer->UniqueName(TUrlLabel::StaticClassInfo()), "UrlLabel1");
 }
