@@ -160,6 +160,23 @@ TEST_F(DesignerTest, RegisterOutsideADesignEnvironmentIsRefused) {
   vcl::UnloadPackage(module);
 }
 
+TEST_F(DesignerTest, PaletteClassesAreKnownToTheFormReaderWhileTheEnvironmentLives) {
+  ASSERT_EQ(vcl::FindClass("TCountingUrlLabel"), nullptr);
+  {
+    vcl::TDesignEnvironment local;
+    vcl::RegisterComponents("Tests", {&TCountingUrlLabel::StaticClassInfo()});
+    EXPECT_EQ(vcl::FindClass("tcountingurllabel"), &TCountingUrlLabel::StaticClassInfo());
+    ASSERT_NE(local.FindPage("Tests"), nullptr);
+    EXPECT_EQ(env->FindPage("Tests"), nullptr);  // registrations go to the latest environment
+    // Classes that cannot be constructed have no place on a palette.
+    EXPECT_THROW(vcl::RegisterComponents("Tests", {&vcl::TPersistent::StaticClassInfo()}),
+                 vcl::Exception);
+  }
+  EXPECT_EQ(vcl::FindClass("TCountingUrlLabel"), nullptr);
+  // The link class, registered by its module, stays.
+  EXPECT_NE(vcl::FindClass("TUrlLabel"), nullptr);
+}
+
 class TTestEditor : public vcl::TPropertyEditor {
  public:
   using vcl::TPropertyEditor::TPropertyEditor;

@@ -169,6 +169,7 @@ TDesignEnvironment::~TDesignEnvironment() {
   // Registrations refer to classes and editors inside the modules.
   FPages.clear();
   FEditors.clear();
+  for (const TClassInfo* cls : FRegisteredClasses) UnRegisterClass(*cls);
   for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) {
     try {
       UnloadPackage(it->Handle);
@@ -191,7 +192,10 @@ void TDesignEnvironment::RegisterComponents(const std::string& page,
     if (cls->Factory() == nullptr)
       throw Exception("RegisterComponents: " + cls->Name() + " cannot be constructed");
     // The form reader must be able to build what the palette places.
-    if (FindClass(cls->Name()) == nullptr) RegisterClass(*cls);
+    if (FindClass(cls->Name()) == nullptr) {
+      RegisterClass(*cls);
+      FRegisteredClasses.push_back(cls);
+    }
     if (std::find(it->Classes.begin(), it->Classes.end(), cls) == it->Classes.end())
       it->Classes.push_back(cls);
   }

@@ -307,6 +307,9 @@ class TDesignEnvironment {
   std::vector<TPalettePage> FPages;
   std::vector<TEditorRegistration> FEditors;
   std::vector<TInstalledModule> FModules;
+  // Classes that only the palette made known to the form reader; they go
+  // before their modules do.
+  std::vector<const TClassInfo*> FRegisteredClasses;
   TDesignEnvironment* FPrevious = nullptr;
 };
 
