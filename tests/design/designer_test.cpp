@@ -451,8 +451,12 @@ TEST_F(DesignerTest, AFormBuiltFromEmptyIsSavedAndReadBackAtRunTime) {
   EXPECT_GE(urllabel::UrlBase->OtherUrls()->IndexOf("someone@example.org"), 0);
   form.reset();
 
-  // And the designer reads its own file again, designing.
+  // And the designer reads its own file again, designing: the registry takes no notice.
+  const int known = urllabel::UrlBase->OtherUrls()->Count();
+  const int visited = urllabel::UrlBase->VisitedUrlList()->Count();
   designer->OpenForm(file);
+  EXPECT_EQ(urllabel::UrlBase->OtherUrls()->Count(), known);
+  EXPECT_EQ(urllabel::UrlBase->VisitedUrlList()->Count(), visited);
   auto* again = dynamic_cast<TUrlLabel*>(designer->Form()->FindComponent("UrlLabel1"));
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->IsDesigning());
