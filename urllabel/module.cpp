@@ -4,6 +4,7 @@
 #include "urllabel/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/forms.h"
+#include "vcl/moduleinfo.h"
 #include "vcl/packages.h"
 #include "vcl/typinfo.h"
 
@@ -45,3 +46,6 @@ void FinalizeModule() {
 }  // namespace urllabel
 
 VCL_MODULE_ENTRY(urllabel::InitializeModule, urllabel::FinalizeModule);
+// Hosts read the palette glyph, the version information and the description
+// through this lookup.
+VCL_MODULE_RESOURCES(urllabel::resources::FindEmbedded);

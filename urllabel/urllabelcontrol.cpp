@@ -21,7 +21,7 @@ const vcl::TEnumTypeInfo& LinkMenuItemOptionsTypeInfo() {
 
 // The About property exists only so that a designer has a row to put the
 // About editor on; it never holds a value.
-static const TClassInfo& AboutPropertyClassInfo() {
+const TClassInfo& AboutUrlLabelPropertyTypeInfo() {
   static const TClassInfo info("TAboutUrlLabelProperty", &vcl::TPersistent::StaticClassInfo());
   return info;
 }
@@ -30,7 +30,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
   using C = TUrlLabel;
   static const TClassInfo info =
       TClassInfoBuilder<C>("TUrlLabel", &vcl::TGraphicControl::StaticClassInfo())
-          .Object("About", AboutPropertyClassInfo(),
+          .Object("About", AboutUrlLabelPropertyTypeInfo(),
                   [](const C&) -> vcl::TPersistent* { return nullptr; })
           .String("Alias", &C::Alias, &C::setAlias)
           .Boolean("AutoSize", &C::AutoSize, &C::setAutoSize, DefaultAutoSize)

@@ -16,6 +16,11 @@ namespace urllabel {
 class TUrlBase;
 class TAboutUrlLabelProperty;
 
+// The declared type of the published About property: the class of the
+// design-time editor that serves it. A design environment binds the editor
+// to the property through this type information.
+const vcl::TClassInfo& AboutUrlLabelPropertyTypeInfo();
+
 enum TLinkLayoutType : std::uint8_t { llyText, llyBitmap };
 const vcl::TEnumTypeInfo& LinkLayoutTypeInfo();
 

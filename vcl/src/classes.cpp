@@ -103,6 +103,9 @@ void TComponent::InsertComponent(TComponent* component) {
   FComponents.push_back(component);
   if (!component->FName.empty()) FNames[FoldCase(component->FName)] = component;
   component->FOwner = this;
+  // What a form designer's form comes to own is being designed as well,
+  // from before its stored properties are read.
+  if (IsDesigning()) component->SetDesigning(true);
   Notification(component, opInsert);
 }
 

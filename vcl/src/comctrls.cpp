@@ -25,6 +25,8 @@ const TClassInfo& TTabSheet::StaticClassInfo() {
 }
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
+  // A form designer places controls on a page.
+  setControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
   setColor(clBtnFace);
   setTabStop(false);
 }

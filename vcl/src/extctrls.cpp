@@ -39,6 +39,8 @@ const TClassInfo& TPanel::StaticClassInfo() {
 }
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
+  // A form designer places controls on a panel.
+  setControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
   SetBounds(0, 0, 185, 41);
   setColor(clBtnFace);
 }

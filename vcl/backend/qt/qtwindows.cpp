@@ -94,6 +94,8 @@ void TPaintedWidget::paintEvent(QPaintEvent* e) {
   TCanvas canvas(device);
   const QRect r = e->rect();
   Control()->PaintWindow(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  if (auto* form = dynamic_cast<TForm*>(Control()); form != nullptr && form->Designer() != nullptr)
+    form->Designer()->PaintDesignOverlay(canvas);
 }
 
 void TPaintedWidget::mousePressEvent(QMouseEvent* e) {
@@ -101,6 +103,11 @@ void TPaintedWidget::mousePressEvent(QMouseEvent* e) {
   if (Control() == nullptr || !button) return;
   const QPoint pos = e->position().toPoint();
   const THitTest hit = Control()->HitTest({pos.x(), pos.y()});
+  // A form being designed: the designer takes the press, the control never sees it.
+  if (TForm* form = Control()->ParentForm(); form != nullptr && form->Designer() != nullptr &&
+      form->Designer()->DesignMouseDown(hit.Control, *button,
+                                        ShiftFor(e->modifiers(), e->buttons()), hit.Local))
+    return;
   FPressed = hit.Control;
   FPressedAlive = hit.Control->AliveToken();
   hit.Control->DoMouseDown(*button, ShiftFor(e->modifiers(), e->buttons()), hit.Local.X,
@@ -198,6 +205,11 @@ void TFormWindow::keyPressEvent(QKeyEvent* e) {
   if (form == nullptr) return QWidget::keyPressEvent(e);
   bool used = false;
   const TShiftState shift = ShiftFor(e->modifiers());
+  if (form->Designer() != nullptr && e->key() == Qt::Key_Delete &&
+      form->Designer()->DesignKeyDown(VK_DELETE, shift)) {
+    e->accept();
+    return;
+  }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
     used = form->DialogKey(VK_RETURN, shift);
   else if (e->key() == Qt::Key_Escape)

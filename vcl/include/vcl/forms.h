@@ -46,8 +46,27 @@ inline constexpr TKeyCode VK_TAB = 0x09;
 inline constexpr TKeyCode VK_RETURN = 0x0D;
 inline constexpr TKeyCode VK_ESCAPE = 0x1B;
 inline constexpr TKeyCode VK_SPACE = 0x20;
+inline constexpr TKeyCode VK_DELETE = 0x2E;
 
 class TButton;
+class TCanvas;
+
+// A form designer's hold on a form it edits: the platform gives it mouse
+// presses and keys before the controls see them, and lets it paint its marks
+// (the selection) over the form.
+class TFormDesignHook {
+ public:
+  virtual ~TFormDesignHook() = default;
+  // A button went down over `target` (the deepest control under the mouse,
+  // the form itself over empty space) at `local`, in target's client
+  // co-ordinates. True: the designer used it and the control sees nothing.
+  virtual bool DesignMouseDown(TControl* target, TMouseButton button, TShiftState shift,
+                               TPoint local) = 0;
+  // True: the designer used the key.
+  virtual bool DesignKeyDown(TKeyCode key, TShiftState shift) = 0;
+  // Paints over the form's client area after everything else.
+  virtual void PaintDesignOverlay(TCanvas& /*canvas*/) {}
+};
 
 // A top-level window. Its Width and Height are those of its client area; the
 // window system adds its own frame around it.
@@ -103,6 +122,10 @@ class TForm : public TWinControl {
 
   void Notification(TComponent* component, TOperation operation) override;
 
+  // The designer editing this form; nullptr for a form that runs.
+  TFormDesignHook* Designer() const { return FDesigner; }
+  void setDesigner(TFormDesignHook* value) { FDesigner = value; }
+
  protected:
   std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend) override;
 
@@ -117,6 +140,7 @@ class TForm : public TWinControl {
   bool FOldCreateOrder = false;
   TWinControl* FActiveControl = nullptr;
   TModalResult FModalResult = mrNone;
+  TFormDesignHook* FDesigner = nullptr;
 };
 
 // The application object: owner of dialogs, holder of the main window handle.
