@@ -7,10 +7,13 @@
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -161,13 +164,90 @@ TEST_F(QtFormTest, MouseReachesTheControlUnderItAndMakesClicks) {
   EXPECT_EQ(nested->clicks, 1);
 }
 
+// Input that still arrives at a window after its form went: a move, a click
+// and a tooltip request at two points, a paint and a close.
+void PesterTheWindow(QWidget* window) {
+  for (const QPoint at : {QPoint(15, 15), QPoint(200, 100)}) {
+    const QPoint global = window->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+    QHelpEvent tip(QEvent::ToolTip, at, global);
+    QApplication::sendEvent(window, &tip);
+  }
+  QImage image(240, 120, QImage::Format_RGB32);
+  window->render(&image);
+  window->close();
+}
+
 TEST_F(QtFormTest, AClickHandlerMayFreeTheForm) {
-  auto* label = Add<TLabel>(form.get(), {10, 10, 40, 20});
-  TForm* raw = form.release();
-  label->setOnClick(TNotifyEvent([raw](TObject*) { delete raw; }));
-  SendMouseClick(*raw, 15, 15);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  SUCCEED();  // no crash, no use after free (run under ASan to see it)
+  // Every step that reaches the form or its label is written down outside
+  // them. After "form freed" nothing may follow: not the rest of the click,
+  // nor input that still arrives at the form's window before the window goes.
+  // The form is freed for real, where the sanitizer build stops at any touch
+  // of its memory; and destroyed in storage the test keeps, where a ghost form
+  // then takes its place and writes down whatever still reaches that address,
+  // which every build sees.
+  form.reset();
+  for (const bool haunted : {true, false}) {
+    SCOPED_TRACE(haunted ? "destroyed, a ghost in its place" : "freed");
+    std::vector<std::string> steps;
+    // Small handlers, kept inside the controls' own event slots.
+    const auto note = [&steps](const char* step) {
+      return [&steps, step](auto&&...) { steps.push_back(step); };
+    };
+    const auto listen = [&note](TControl& c, const char* down, const char* up, const char* move) {
+      c.setOnMouseDown(TMouseEvent(note(down)));
+      c.setOnMouseUp(TMouseEvent(note(up)));
+      c.setOnMouseMove(TMouseMoveEvent(note(move)));
+    };
+    alignas(TForm) unsigned char storage[sizeof(TForm)];
+    TForm* raw = haunted ? new (storage) TForm(nullptr) : new TForm(nullptr);
+    TForm* ghost = nullptr;
+    raw->SetBounds(0, 0, 240, 120);
+    auto* label = new TLabel(raw);
+    label->SetBounds(10, 10, 40, 20);
+    label->setParent(raw);
+    listen(*raw, "form down", "form up", "form move");
+    listen(*label, "label down", "label up", "label move");
+    raw->setOnClick(TNotifyEvent(note("form click")));
+    label->setOnClick(TNotifyEvent([&, raw](TObject*) {
+      steps.push_back("label click");
+      // This handler goes with the label: copy all it needs afterwards first.
+      TForm* const form = raw;
+      auto* const trail = &steps;
+      auto* const ghostSlot = &ghost;
+      const auto listenAgain = listen;
+      if (!haunted) {
+        delete form;
+      } else {
+        form->~TForm();
+        *ghostSlot = new (form) TForm(nullptr);
+        listenAgain(**ghostSlot, "ghost down", "ghost up", "ghost move");
+        (*ghostSlot)->setOnClick(TNotifyEvent([trail](TObject*) { trail->push_back("ghost click"); }));
+      }
+      trail->push_back("form freed");
+    }));
+    const auto formAlive = raw->AliveToken();
+    QPointer<QWidget> window = FormWidget(*raw);
+
+    SendMouseClick(*raw, 15, 15);
+    EXPECT_TRUE(formAlive.expired());
+    ASSERT_FALSE(window.isNull());  // it goes once control is back in the event loop
+    EXPECT_FALSE(window->isVisible());
+    PesterTheWindow(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());  // the window went after its form
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"label down", "label up", "label click",
+                                               "form freed"}));
+    if (ghost != nullptr) ghost->~TForm();
+  }
 }
 
 TEST_F(QtFormTest, HintsShowAsTooltipsWhenShowHintIsOn) {

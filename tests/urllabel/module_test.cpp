@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "urllabel/urllabel.h"
@@ -50,15 +51,40 @@ TEST(Module, LoadingInitialisesOnceAndUnloadingFinalisesOnce) {
       ::testing::ExitedWithCode(0), "");
 }
 
+namespace {
+TUrlLabel* gOutlivesTheRegistry = nullptr;
+
+// Exits at once with `code`, saying why, when `ok` does not hold.
+void Require(bool ok, int code, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "at exit: %s\n", what);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+// Registered before the module is loaded, so it runs after the loader's exit
+// handler: it sees what the end-of-process finalisation left behind.
+void AfterFinalisation() {
+  Require(UrlBase == nullptr, 30, "the registry is still there");
+  Require(vcl::FindClass("TUrlLabel") == nullptr, 31, "TUrlLabel is still registered");
+  Require(LinkServiceName(ltHttp).empty(), 32, "the link tables are still there");
+  // A control that outlived the registry stays harmless.
+  gOutlivesTheRegistry->setCaption("after");
+  gOutlivesTheRegistry->setVisited(true);
+  gOutlivesTheRegistry->Click();
+}
+}  // namespace
+
 TEST(Module, EndOfProcessFinalisesALoadedModule) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The child leaves the module loaded; the loader finalises it at exit,
-  // which frees the registry while controls that outlive it stay harmless.
+  // The child leaves the module loaded, with a control alive, and ends.
   EXPECT_EXIT(
       {
+        Check(std::atexit(AfterFinalisation) == 0, 10);
         vcl::LoadPackage(URLLABEL_MODULE_PATH);
-        static TUrlLabel* leaked = new TUrlLabel(nullptr);
-        leaked->setCaption("kept");
+        Check(UrlBase != nullptr && vcl::FindClass("TUrlLabel") != nullptr, 11);
+        gOutlivesTheRegistry = new TUrlLabel(nullptr);
+        gOutlivesTheRegistry->setCaption("kept");
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

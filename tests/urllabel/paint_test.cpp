@@ -182,7 +182,9 @@ TEST_F(Paint, TextLayoutDrawsNothingWhileLoadingPictureLayoutDoes) {
   ASSERT_EQ(bitmaps.size(), 1u);
   EXPECT_EQ(bitmaps[0].rect.Left, 0);
   EXPECT_EQ(bitmaps[0].rect.Top, 0);
-  EXPECT_NE(link->Hint(), "kept");  // the hint rule runs in picture layout, also while loading
+  // The hint rule runs in picture layout, also while loading: no designer's
+  // hint was read, so the URL.
+  EXPECT_EQ(link->Hint(), "http://ab.c");
 }
 
 TEST_F(Paint, PictureStaysTransparentOnceDrawnSo) {

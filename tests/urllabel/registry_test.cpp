@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "support/process_env.h"
@@ -305,15 +307,77 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   std::filesystem::remove_all(dir);
 }
 
+namespace {
+// Storage for one spy label that the test owns. Destroying the label leaves
+// the memory in place and puts a ghost there: a fresh spy tagged "ghost" that
+// shows the same address but never told the registry about it. A registry
+// that kept the old pointer then reaches the ghost, which logs every call,
+// instead of freed memory.
+class TGhostSlot {
+ public:
+  TGhostSlot() = default;
+  TGhostSlot(const TGhostSlot&) = delete;
+  TGhostSlot& operator=(const TGhostSlot&) = delete;
+  ~TGhostSlot() { FLabel->~TSpyLabel(); }
+  TSpyLabel* Make(CallLog* log, const std::string& tag) {
+    return FLabel = new (FStorage) TSpyLabel(nullptr, log, tag);
+  }
+  // Runs the label's destructor, as delete would, and haunts the place.
+  TSpyLabel* DestroyAndHaunt(CallLog* log) {
+    const std::string caption = FLabel->Caption();
+    FLabel->~TSpyLabel();
+    FLabel = new (FStorage) TSpyLabel(nullptr, log, "ghost");
+    // Given while designing, the caption reaches no registry.
+    FLabel->SetDesigning(true);
+    FLabel->setCaption(caption);
+    FLabel->SetDesigning(false);
+    return FLabel;
+  }
+
+ private:
+  alignas(TSpyLabel) unsigned char FStorage[sizeof(TSpyLabel)];
+  TSpyLabel* FLabel = nullptr;
+};
+}  // namespace
+
 TEST_P(Registry, DestroyedControlsNeverStayReachable) {
-  auto* a = Loaded("a", "x", false);
-  ASSERT_TRUE(base->IsAttached(a));
-  a->SetDesigning(true);  // attached, then flagged: the detach rules skip it
-  delete a;
-  EXPECT_EQ(base->ControlCount(), 0);
-  // The address list is left as detaching a designing control leaves it.
-  EXPECT_EQ(Others(), Strings{"x"});
-  base->SetAll();  // would touch freed memory if the reference had stayed
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing ? "flagged as designing after attaching" : "attached");
+    TScopedUrlBase own(GetParam());
+    CallLog calls;
+    TGhostSlot slot;
+    TSpyLabel* a = slot.Make(&calls, "a");
+    LoadAs(*a, "x", false);
+    ASSERT_TRUE(own->IsAttached(a));
+    // The detach rules skip a designing control; it must go all the same.
+    if (designing) a->SetDesigning(true);
+    auto* twin = new TSpyLabel(&owner, &calls, "twin");
+    LoadAs(*twin, "x", false);
+    TSpyLabel* ghost = slot.DestroyAndHaunt(&calls);
+    ASSERT_EQ(static_cast<void*>(ghost), static_cast<void*>(a));
+    EXPECT_FALSE(own->IsAttached(ghost));
+    EXPECT_EQ(own->ControlCount(), 1);
+    EXPECT_TRUE(own->IsAttached(twin));
+    if (designing) {
+      // The address list is left as detaching a designing control leaves it.
+      EXPECT_EQ(Entries(*own->OtherUrls()), Strings{"x"});
+    }
+
+    // Everything that walks the controls of the address, or all of them.
+    calls.Clear();
+    own->SetAll();
+    twin->setVisited(true);
+    own->Reset();
+    twin->setCaption("y");
+    twin->setCaption("x");
+    own->SetAll();
+    EXPECT_TRUE(std::none_of(calls.entries.begin(), calls.entries.end(),
+                             [](const std::string& e) { return e.rfind("ghost", 0) == 0; }))
+        << ::testing::PrintToString(calls.entries);
+    EXPECT_TRUE(std::any_of(calls.entries.begin(), calls.entries.end(),
+                            [](const std::string& e) { return e == "twin.setVisited(1)"; }));
+    delete twin;
+  }
   // A control that never met the registry goes quietly, with its picture.
   auto* fresh = new TUrlLabel(nullptr);
   EXPECT_NO_THROW(delete fresh);
