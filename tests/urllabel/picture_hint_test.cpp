@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/headless/headless.h"
+#include "support/recording_backend.h"
 #include "support/urllabel_support.h"
 #include "vcl/graphics.h"
 
