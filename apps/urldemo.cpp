@@ -1,16 +1,16 @@
 // The demo host: reads a form of links from a text form file, carries out the
 // actions given on the command line and prints every link with its URL and
 // visited flag, and the registry's two address lists. Then it shows the form
-// in a window where a display exists, or renders it to a PNG file.
-//
-//   urldemo [FORM] [--visit NAME] [--unvisit NAME] [--caption NAME=TEXT] [--reset]
-//           [--save-visited FILE] [--save-other FILE] [--print]
-//           [--screenshot FILE] [--no-window]
+// in a window where a display exists, or renders it to a PNG file. Run it
+// with --help for its options.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +27,115 @@ using urllabel::TUrlLabel;
 
 namespace {
 
-void Usage() {
-  std::cerr << "usage: urldemo [FORM] [--visit NAME] [--unvisit NAME] [--caption NAME=TEXT]\n"
-               "               [--reset] [--save-visited FILE] [--save-other FILE] [--print]\n"
-               "               [--screenshot FILE] [--no-window]\n";
+// An option, the name of its value (empty: none) and what it does; the help
+// lists them in this order.
+struct TOption {
+  const char* Name;
+  const char* Value;
+  const char* Help;
+};
+constexpr TOption kOptions[] = {
+    {"--visit", "NAME", "mark the link NAME visited (its twins follow)"},
+    {"--unvisit", "NAME", "mark the link NAME not visited"},
+    {"--caption", "NAME=TEXT", "give the link NAME the address TEXT"},
+    {"--reset", "", "mark every address not visited"},
+    {"--print", "", "print the links and both lists again"},
+    {"--history", "FILE", "read visited addresses from FILE first; save the lists there at the end"},
+    {"--save-visited", "FILE", "at the end, save the visited addresses to FILE"},
+    {"--save-other", "FILE", "at the end, save the addresses not visited to FILE"},
+    {"--screenshot", "FILE", "render the form to the PNG file FILE instead of showing it"},
+    {"--no-window", "", "neither show the form nor render it"},
+    {"--help", "", "show this help and exit (also -h)"},
+};
+
+void Help() {
+  std::cout << "usage: urldemo [FORM] [OPTION...]\n"
+               "Reads FORM (a text form file of links; the example form when none is given),\n"
+               "carries out the actions in the order given, printing the links after each, and\n"
+               "shows the form in a window (or renders it to urldemo.png without a display).\n\n";
+  for (const TOption& o : kOptions) {
+    const std::string left = std::string(o.Name) + (*o.Value ? std::string(" ") + o.Value : "");
+    std::printf("  %-24s %s\n", left.c_str(), o.Help);
+  }
+}
+
+const TOption* FindOption(const std::string& name) {
+  for (const TOption& o : kOptions)
+    if (name == o.Name) return &o;
+  return nullptr;
+}
+
+// A command line that cannot be carried out: exit status 2.
+struct TUsageError {
+  std::string Message;
+};
+
+struct TCommandLine {
+  std::string FormFile = URLDEMO_DEFAULT_FORM;
+  // The actions, in order: option and value.
+  std::vector<std::pair<std::string, std::string>> Actions;
+  std::optional<std::string> History;
+  std::vector<std::pair<std::string, std::string>> Saves;
+  std::string Screenshot;
+  bool Window = true;
+  bool Help = false;
+};
+
+TCommandLine Parse(const std::vector<std::string>& args) {
+  TCommandLine line;
+  bool formGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") {
+      line.Help = true;
+      continue;
+    }
+    if (a.empty() || a[0] != '-' || a == "-") {
+      if (formGiven) throw TUsageError{"more than one form file: '" + a + "'"};
+      line.FormFile = a;
+      formGiven = true;
+      continue;
+    }
+    const TOption* option = FindOption(a);
+    if (option == nullptr) throw TUsageError{"unknown option '" + a + "'"};
+    std::string value;
+    if (*option->Value) {
+      if (i + 1 >= args.size()) throw TUsageError{a + " needs a value (" + option->Value + ")"};
+      value = args[++i];
+    }
+    if (a == "--caption" && value.find('=') == std::string::npos)
+      throw TUsageError{"--caption takes NAME=TEXT, not '" + value + "'"};
+    if (a == "--history")
+      line.History = value;
+    else if (a == "--save-visited" || a == "--save-other")
+      line.Saves.emplace_back(a, value);
+    else if (a == "--screenshot")
+      line.Screenshot = value;
+    else if (a == "--no-window")
+      line.Window = false;
+    else
+      line.Actions.emplace_back(a, value);
+  }
+  return line;
+}
+
+// Each line of the file is an address; a missing file is an empty history.
+void ReadHistory(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (errno == ENOENT) return;
+    throw vcl::Exception("Cannot read the history file " + path + ": " + std::strerror(errno));
+  }
+  std::string address;
+  int count = 0;
+  while (std::getline(in, address)) {
+    if (!address.empty() && address.back() == '\r') address.pop_back();
+    if (address.empty() || urllabel::UrlBase->VisitedUrlList()->IndexOf(address) >= 0) continue;
+    urllabel::UrlBase->VisitedUrlList()->Add(address);
+    ++count;
+  }
+  std::cout << "Read " << count << " visited address" << (count == 1 ? "" : "es") << " from "
+            << path << "\n";
 }
 
 // Reports every activation on standard output.
@@ -76,24 +181,16 @@ TUrlLabel& FindLink(vcl::TComponent& form, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string formFile = URLDEMO_DEFAULT_FORM;
-  if (!args.empty() && args[0].rfind("--", 0) != 0) {
-    formFile = args[0];
-    args.erase(args.begin());
+  TCommandLine line;
+  try {
+    line = Parse(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const TUsageError& e) {
+    std::cerr << "urldemo: " << e.Message << "\nTry 'urldemo --help' for the options.\n";
+    return 2;
   }
-  std::string screenshot;
-  bool window = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--screenshot" && i + 1 < args.size()) {
-      screenshot = args[i + 1];
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-      --i;
-    } else if (args[i] == "--no-window") {
-      window = false;
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      --i;
-    }
+  if (line.Help) {
+    Help();
+    return 0;
   }
   try {
 #ifdef URLDEMO_WITH_QT
@@ -103,42 +200,26 @@ int main(int argc, char** argv) {
     // The module is loaded the way a host loads any component module: its
     // initialisation registers the link class and creates the registry.
     vcl::HMODULE module = vcl::LoadPackage(URLDEMO_MODULE_PATH);
-    std::unique_ptr<vcl::TComponent> form(vcl::ReadComponentFromFile(formFile, nullptr));
-    std::cout << "Read " << formFile << "\n";
+    // Known addresses first: links read afterwards take their visited state.
+    if (line.History) ReadHistory(*line.History);
+    std::unique_ptr<vcl::TComponent> form(vcl::ReadComponentFromFile(line.FormFile, nullptr));
+    std::cout << "Read " << line.FormFile << "\n";
     Print(*form);
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto next = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw vcl::Exception(a + " needs a value");
-        return args[++i];
-      };
+    for (const auto& [a, value] : line.Actions) {
       if (a == "--visit" || a == "--unvisit") {
-        const std::string& name = next();
-        FindLink(*form, name).setVisited(a == "--visit");
-        std::cout << "\n" << (a == "--visit" ? "Visited " : "Unvisited ") << name << "\n";
+        FindLink(*form, value).setVisited(a == "--visit");
+        std::cout << "\n" << (a == "--visit" ? "Visited " : "Unvisited ") << value << "\n";
       } else if (a == "--caption") {
-        const std::string& assignment = next();
-        const auto eq = assignment.find('=');
-        if (eq == std::string::npos) throw vcl::Exception("--caption takes NAME=TEXT");
-        FindLink(*form, assignment.substr(0, eq)).setCaption(assignment.substr(eq + 1));
-        std::cout << "\nCaption of " << assignment.substr(0, eq) << " set to "
-                  << Quoted(assignment.substr(eq + 1))
-                  << "\n";
+        const auto eq = value.find('=');
+        FindLink(*form, value.substr(0, eq)).setCaption(value.substr(eq + 1));
+        std::cout << "\nCaption of " << value.substr(0, eq) << " set to "
+                  << Quoted(value.substr(eq + 1)) << "\n";
       } else if (a == "--reset") {
         urllabel::UrlBase->Reset();
         std::cout << "\nReset\n";
-      } else if (a == "--save-visited" || a == "--save-other") {
-        const std::string& file = next();
-        urllabel::UrlBase->SaveToFile(a == "--save-other", file);
-        std::cout << "\nSaved " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "
-                  << file << "\n";
-        continue;
-      } else if (a == "--print") {
-        std::cout << "\n";
       } else {
-        Usage();
-        return 2;
+        std::cout << "\n";
       }
       Print(*form);
     }
@@ -147,26 +228,38 @@ int main(int argc, char** argv) {
     auto* shown = dynamic_cast<vcl::TForm*>(form.get());
     if (shown != nullptr) {
       WatchActivations(*shown);
-      if (window && screenshot.empty() && vcl::qt::HasDisplay()) {
+      if (line.Window && line.Screenshot.empty() && vcl::qt::HasDisplay()) {
         std::cout << "\nShowing " << shown->Caption() << "; close the window to end.\n";
         vcl::qt::Run(*shown);
         std::cout << "\nAfter the window closed:\n";
         Print(*form);
-      } else if (window || !screenshot.empty()) {
-        if (screenshot.empty()) screenshot = "urldemo.png";
-        vcl::qt::RenderFormToPng(*shown, screenshot);
-        std::cout << "\nRendered the form to " << screenshot
+      } else if (line.Window || !line.Screenshot.empty()) {
+        const std::string png = line.Screenshot.empty() ? "urldemo.png" : line.Screenshot;
+        vcl::qt::RenderFormToPng(*shown, png);
+        std::cout << "\nRendered the form to " << png
                   << (vcl::qt::HasDisplay() ? "" : " (no display to show a window on)") << std::endl;
       }
     }
 #else
-    (void)window;
-    if (!screenshot.empty()) throw vcl::Exception("This build has no Qt backend for --screenshot");
+    if (!line.Screenshot.empty())
+      throw vcl::Exception("This build has no Qt backend for --screenshot");
 #endif
+    // What the user clicked in the window counts: the lists are saved last.
+    if (line.History) {
+      urllabel::UrlBase->SaveToFile(false, *line.History);
+      urllabel::UrlBase->SaveToFile(true, *line.History + ".other");
+      std::cout << "\nSaved the history to " << *line.History << " (visited) and "
+                << *line.History << ".other (not visited)\n";
+    }
+    for (const auto& [a, file] : line.Saves) {
+      urllabel::UrlBase->SaveToFile(a == "--save-other", file);
+      std::cout << "\nSaved " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "
+                << file << "\n";
+    }
     form.reset();
     vcl::UnloadPackage(module);
   } catch (const vcl::EFormError& e) {
-    std::cerr << formFile << ":" << e.Message() << "\n";
+    std::cerr << line.FormFile << ":" << e.Message() << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "urldemo: " << e.what() << "\n";

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Builds the demo host and runs it; arguments are passed to it.
+# Builds the demo host and runs it in the caller's folder; arguments are
+# passed to it (urldemo --help lists them).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/deps.sh
+source "$(dirname "$0")/deps.sh"
 urllabel_ensure_packages
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DURLLABEL_WITH_QT=ON >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target urldemo >/dev/null
+BUILD_DIR=${BUILD_DIR:-$URLLABEL_ROOT/build}
+urllabel_build "$BUILD_DIR" urldemo urllabel
 exec "$BUILD_DIR/apps/urldemo" "$@"

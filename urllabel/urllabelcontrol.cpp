@@ -98,6 +98,7 @@ TUrlLabel::TUrlLabel(vcl::TComponent* owner) : TGraphicControl(owner) {
   // for every control.
   detail::LinkPrefixes()[ltCustom].clear();
   FPopupMenu = new vcl::TPopupMenu(this);
+  FPopupMenu->SetSubComponent(true);
   FUserHint.clear();
   setCursor(HandPointCursor);
   FMenuItems = DefaultMenuItems;

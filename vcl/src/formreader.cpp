@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "vcl/classes.h"
@@ -335,10 +337,10 @@ void DestroyCreated(std::vector<TComponent*>& created) noexcept {
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw Exception("Cannot open form file " + path);
+  if (!in) throw Exception("Cannot open form file " + path + ": " + std::strerror(errno));
   std::ostringstream buf;
   buf << in.rdbuf();
-  if (in.bad()) throw Exception("Cannot read form file " + path);
+  if (in.bad()) throw Exception("Cannot read form file " + path + ": " + std::strerror(errno));
   return buf.str();
 }
 

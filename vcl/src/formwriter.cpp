@@ -158,7 +158,8 @@ class TFormWriter {
   void AddChildren(TFormObject& obj, const TComponent* container) {
     for (int i = 0; i < FRoot.ComponentCount(); ++i) {
       const TComponent* comp = FRoot.Components(i);
-      if (ContainerOf(*comp) != container) continue;
+      // What a component makes for itself is made again when it is read.
+      if (comp->IsSubComponent() || ContainerOf(*comp) != container) continue;
       TFormObject child = Describe(*comp);
       AddChildren(child, comp);
       obj.Children.push_back(std::move(child));

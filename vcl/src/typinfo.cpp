@@ -79,6 +79,11 @@ void UnRegisterClass(const TClassInfo& cls) {
   classes.erase(std::remove(classes.begin(), classes.end(), &cls), classes.end());
 }
 
+std::vector<const TClassInfo*> RegisteredClasses() {
+  RegisterFrameworkClasses();
+  return TheRegistry().classes;
+}
+
 const TClassInfo* FindClass(std::string_view name) {
   RegisterFrameworkClasses();
   for (const TClassInfo* c : TheRegistry().classes)

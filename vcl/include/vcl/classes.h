@@ -151,6 +151,11 @@ class TComponent : public TPersistent {
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
 
+  // A component that another one makes for itself (a control's own menu):
+  // form files never list it, its maker does.
+  bool IsSubComponent() const { return FSubComponent; }
+  void SetSubComponent(bool value) { FSubComponent = value; }
+
   // Sets or clears the designing flag on this component and, optionally,
   // everything it owns.
   void SetDesigning(bool value, bool setChildren = true);
@@ -201,6 +206,7 @@ class TComponent : public TPersistent {
   std::string FName;
   std::intptr_t FTag = 0;
   TComponentState FComponentState;
+  bool FSubComponent = false;
   std::vector<TComponent*> FComponents;
   // Owned components by case-folded name, so names are checked and found in
   // constant time however many components a form holds.

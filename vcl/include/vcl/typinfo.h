@@ -290,6 +290,8 @@ void RegisterClass(const TClassInfo& cls);
 void UnRegisterClass(const TClassInfo& cls);
 // Letter case ignored; nullptr when absent.
 const TClassInfo* FindClass(std::string_view name);
+// Every registered class, in the order of registration.
+std::vector<const TClassInfo*> RegisteredClasses();
 // Registers the framework's own component classes (called once, lazily).
 void RegisterFrameworkClasses();
 
