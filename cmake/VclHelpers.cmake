@@ -1,3 +1,6 @@
+# Where this file and the scripts beside it are, whichever project includes it.
+set(VCL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # Warnings for our own targets.
 function(vcl_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -25,8 +28,8 @@ function(vcl_embed_resources)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAMESPACE=${ARG_NAMESPACE} "-DITEMS=${joined}"
-            -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+            -P ${VCL_CMAKE_DIR}/EmbedResources.cmake
+    DEPENDS ${inputs} ${VCL_CMAKE_DIR}/EmbedResources.cmake
     COMMENT "Embedding resources of ${ARG_TARGET}"
     # The '|' between two resources must reach the script, not a shell.
     VERBATIM)
