@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/backend.h"
+#include "vcl/limits.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -24,9 +25,13 @@ const TClassInfo& TControl::StaticClassInfo() {
   static const TClassInfo info =
       TClassInfoBuilder<TControl>("TControl", &TComponent::StaticClassInfo())
           .Integer("Left", &TControl::Left, &TControl::setLeft)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("Top", &TControl::Top, &TControl::setTop)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("Width", &TControl::Width, &TControl::setWidth)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("Height", &TControl::Height, &TControl::setHeight)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .String("Hint", &TControl::Hint, &TControl::setHint)
           .Build();
   return info;
@@ -59,6 +64,11 @@ void TControl::setParent(TWinControl* value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  // Within these, edges and origins computed from them cannot overflow.
+  left = ClampCoordinate(left);
+  top = ClampCoordinate(top);
+  width = ClampCoordinate(width);
+  height = ClampCoordinate(height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   // The old place needs repainting as well as the new one.
   Invalidate();
@@ -290,6 +300,7 @@ TControl* TWinControl::ControlAtPos(TPoint p) const {
 }
 
 void TWinControl::setBorderWidth(int value) {
+  value = std::clamp(value, 0, MaxCoordinate);
   if (FBorderWidth == value) return;
   FBorderWidth = value;
   AlignControls();

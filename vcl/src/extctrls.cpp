@@ -1,5 +1,6 @@
 #include "vcl/extctrls.h"
 
+#include "vcl/limits.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -16,6 +17,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
           .Enum<TPanelBevel>("BevelOuter", PanelBevelTypeInfo(), &TPanel::BevelOuter,
                              &TPanel::setBevelOuter, DefaultBevelOuter)
           .Integer("BorderWidth", &TPanel::BorderWidth, &TPanel::setBorderWidth, 0)
+          .InRange(0, MaxCoordinate)
           .String("Caption", &TPanel::Caption, &TPanel::setCaption, "TCaption")
           .Color("Color", &TPanel::Color, &TPanel::setColor)
           .StoredIf([](const TPanel& p) { return !p.ParentColor(); })

@@ -1,6 +1,7 @@
 #include "vcl/forms.h"
 
 #include "backend/backend.h"
+#include "vcl/limits.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -34,7 +35,9 @@ const TClassInfo& TForm::StaticClassInfo() {
                              TBorderIcons{biSystemMenu, biMinimize, biMaximize})
           .String("Caption", &TForm::Caption, &TForm::setCaption, "TCaption")
           .Integer("ClientHeight", &TForm::ClientHeight, &TForm::setClientHeight)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("ClientWidth", &TForm::ClientWidth, &TForm::setClientWidth)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Color("Color", &TForm::Color, &TForm::setColor, clBtnFace)
           .Object("Font", TFont::StaticClassInfo(), &TForm::Font)
           .Boolean("OldCreateOrder", &TForm::OldCreateOrder, &TForm::setOldCreateOrder, false)

@@ -23,6 +23,7 @@
 #include "backend/qt/qtfonts.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
+#include "vcl/limits.h"
 #include "vcl/menus.h"
 
 namespace vcl::qt {
@@ -451,6 +452,7 @@ void CollectBounds(const TWinControl& window, std::vector<TRect>& out) {
 }  // namespace
 
 QImage RenderFormToImage(TForm& form) {
+  CheckRenderSize(form.ClientWidth(), form.ClientHeight());
   // Controls may size themselves while they paint; a window then paints
   // again. Offscreen there is no second round unless we make one, so paint
   // until the layout holds still (a few passes at most).
