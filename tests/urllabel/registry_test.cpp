@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -262,13 +263,14 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   };
   const std::string missing = (dir / "no" / "such" / "folder.txt").string();
   const std::string folder = dir.string();
-  for (const std::string& path : {missing, folder}) {
+  for (const auto& [path, reason] : {std::pair{missing, ENOENT}, std::pair{folder, EISDIR}}) {
     shown.clear();
     try {
       base->SaveToFile(true, path);
       ADD_FAILURE() << "no exception for " << path;
-    } catch (const vcl::Exception& e) {
+    } catch (const vcl::EInOutError& e) {
       EXPECT_EQ(e.Message(), "SaveFileError");
+      EXPECT_EQ(e.ErrorCode(), reason) << path;
     }
     EXPECT_EQ(shown, Strings{"Could not save to file:" + path});
   }
@@ -283,7 +285,12 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
     auto previous = signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
     shown.clear();
-    EXPECT_THROW(base->SaveToFile(true, file.string()), vcl::Exception);
+    try {
+      base->SaveToFile(true, file.string());
+      ADD_FAILURE() << "no exception";
+    } catch (const vcl::EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode(), EFBIG);
+    }
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
     EXPECT_EQ(shown, Strings{"Could not save to file:" + file.string()});
