@@ -17,12 +17,12 @@ std::span<const unsigned char> FindEmbedded(std::string_view name);
 }  // namespace resources
 
 namespace {
+// A library that the host links, or one the dynamic linker may not unmap,
+// keeps these across an unload and the next load: finalisation sets them back.
 bool gInitialized = false;
-bool gFinalized = false;
 bool gCursorRegistered = false;
 
 void RegisterHandCursor() {
-  if (gCursorRegistered) return;
   const auto bytes = resources::FindEmbedded("HANDPOINT");
   // The handle is used as it comes, as the platform's loader would hand it over.
   vcl::Screen->setCursors(HandPointCursor, vcl::LoadCursorFromBytes(bytes.data(), bytes.size()));
@@ -35,14 +35,16 @@ bool HandCursorRegistered() { return gCursorRegistered; }
 void InitializeModule() {
   if (gInitialized) return;
   gInitialized = true;
+  detail::FillTables();
   RegisterHandCursor();
   if (UrlBase == nullptr) UrlBase = new TUrlBase();
   vcl::RegisterClass(TUrlLabel::StaticClassInfo());
 }
 
 void FinalizeModule() {
-  if (!gInitialized || gFinalized) return;
-  gFinalized = true;
+  if (!gInitialized) return;
+  gInitialized = false;
+  gCursorRegistered = false;
   vcl::UnRegisterClass(TUrlLabel::StaticClassInfo());
   delete UrlBase;
   UrlBase = nullptr;
