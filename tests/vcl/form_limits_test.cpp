@@ -101,6 +101,24 @@ TEST_F(FormLimits, TextBeyondTheSizeLimitIsRefusedBeforeItIsParsed) {
   }
 }
 
+TEST_F(FormLimits, FormsOfMoreComponentsThanTheLimitAreRefused) {
+  std::string text = "object Form1: TForm\n";
+  for (int i = 1; i < MaxFormComponents; ++i) text += "object TLabel\nend\n";
+  TComponent owner(nullptr);
+  {
+    std::unique_ptr<TComponent> full(ReadComponentFromText(text + "end\n", nullptr));
+    EXPECT_EQ(full->ComponentCount(), MaxFormComponents - 1);
+  }
+  try {
+    ReadComponentFromText(text + "object Extra: TLabel\nend\nend\n", &owner);
+    FAIL() << "read succeeded";
+  } catch (const EFormError& e) {
+    EXPECT_EQ(e.What(), "more than 131072 components in one form");
+    EXPECT_EQ(e.Line(), 2 * MaxFormComponents);
+  }
+  EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
 TEST_F(FormLimits, EndlessInputStopsAtTheSizeLimit) {
   // A device that never ends used to be read to the last byte of memory.
   const auto start = std::chrono::steady_clock::now();

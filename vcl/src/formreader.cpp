@@ -111,6 +111,9 @@ class TFormReader {
 
  private:
   void ReadChild(const TFormObject& obj, TComponent& container) {
+    if (++FComponentCount > MaxFormComponents)
+      FailAt(obj.ClassLine, obj.ClassColumn,
+             "more than " + std::to_string(MaxFormComponents) + " components in one form");
     TComponent* comp = nullptr;
     if (obj.Kind == TFormObjectKind::Inherited && !obj.Name.empty()) {
       // The ancestor's file created it already; this one only adds properties.
@@ -325,6 +328,7 @@ class TFormReader {
   std::vector<TComponent*> FCreated;
   std::vector<std::pair<TComponent*, const TFormObject*>> FRead;
   std::size_t FLoadedCount = 0;
+  int FComponentCount = 1;  // the root
 };
 
 // Frees what the read constructed, newest first, so that no component outlives

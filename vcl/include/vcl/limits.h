@@ -13,6 +13,11 @@ namespace vcl {
 // A form file is read whole; the largest real forms are a few hundred KB.
 inline constexpr std::uint64_t MaxFormFileSize = std::uint64_t{8} * 1024 * 1024;
 
+// Components in one form: each costs a few KB once loaded, so a file within
+// the size limit could otherwise ask for gigabytes. The largest real forms
+// hold a few hundred.
+inline constexpr int MaxFormComponents = 128 * 1024;
+
 // Positions and sizes of controls. Sums along a chain of nested controls
 // (at most MaxFormNesting deep) stay far inside an int.
 inline constexpr int MaxCoordinate = 4 * 1024 * 1024;
