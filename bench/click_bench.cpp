@@ -70,8 +70,8 @@ void Clicks(benchmark::State& state, bool realShell) {
     const auto start = std::chrono::steady_clock::now();
     link.Click();
     slowest = std::max(
-        slowest,
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
   }
   state.counters["slowest_ms"] = slowest;
   state.counters["failures"] = failures;
@@ -80,8 +80,12 @@ void Clicks(benchmark::State& state, bool realShell) {
   state.counters["threads_after"] = ThreadsOfUs();
 }
 
-void BM_ClickWithoutStarting(benchmark::State& state) { Clicks(state, false); }
-void BM_ClickStartingASleepingHandler(benchmark::State& state) { Clicks(state, true); }
+void BM_ClickWithoutStarting(benchmark::State& state) {
+  Clicks(state, false);
+}
+void BM_ClickStartingASleepingHandler(benchmark::State& state) {
+  Clicks(state, true);
+}
 
 BENCHMARK(BM_ClickWithoutStarting)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickStartingASleepingHandler)->Iterations(1000)->Unit(benchmark::kMillisecond);

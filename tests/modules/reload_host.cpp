@@ -124,9 +124,10 @@ int main(int argc, char** argv) {
   }
   if (cycles > kWarmUp) {
     const long growth = ResidentKb() - residentAfterWarmUp;
-    std::printf("%d cycles; exit handlers after cycle %d: %d, afterwards %d more; resident "
-                "memory grew by %ld KB\n",
-                cycles, kWarmUp, handlersAfterWarmUp, gExitHandlers - handlersAfterWarmUp, growth);
+    std::printf(
+        "%d cycles; exit handlers after cycle %d: %d, afterwards %d more; resident "
+        "memory grew by %ld KB\n",
+        cycles, kWarmUp, handlersAfterWarmUp, gExitHandlers - handlersAfterWarmUp, growth);
     // A library mapped afresh registers its static destructors again (they
     // go with it when it is unmapped); one that stays mapped must not.
     if (expectMapped && gExitHandlers != handlersAfterWarmUp) Fail(cycles, "exit handlers pile up");

@@ -24,7 +24,7 @@ namespace testing_support {
 class TRecordingDesktop {
  public:
   // Schemes with the recorder as their handler; others have none.
-  static constexpr const char* kSchemes[] = {"http", "https", "mailto", "ftp",
+  static constexpr const char* kSchemes[] = {"http", "https",  "mailto", "ftp",
                                              "news", "telnet", "file"};
 
   // `openerDir`: the folder holding the recorder (tests/data/opener).

@@ -157,8 +157,8 @@ TEST_F(FormLimits, RunningOutOfMemoryIsReportedAsSuch) {
   RegisterClass(THungry::StaticClassInfo());
   TComponent owner(nullptr);
   EXPECT_THROW(
-      ReadComponentFromText("object H: THungry\n  object I: THungry\n    Appetite = 1\n  end\nend\n",
-                            &owner),
+      ReadComponentFromText(
+          "object H: THungry\n  object I: THungry\n    Appetite = 1\n  end\nend\n", &owner),
       EOutOfMemory);
   EXPECT_EQ(owner.ComponentCount(), 0);
   UnRegisterClass(THungry::StaticClassInfo());
@@ -201,7 +201,7 @@ TEST(RenderLimits, FormsBeyondThePixelLimitAreRefused) {
   const struct {
     std::int64_t width, height;
     bool ok;
-  } cases[] = {{7680, 4320, true},   {32768, 1024, true}, {32769, 1, false},
+  } cases[] = {{7680, 4320, true},    {32768, 1024, true}, {32769, 1, false},
                {30000, 30000, false}, {8192, 4097, false}, {1, 32768, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

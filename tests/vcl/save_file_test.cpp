@@ -36,7 +36,7 @@ class SaveFile : public testing::Test {
 
   // Type, device, inode and link text: what "nothing changed" compares.
   std::string Describe(const fs::path& p) const {
-    struct stat st{};
+    struct stat st {};
     if (lstat(p.c_str(), &st) != 0) return "missing";
     std::string d = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " +
                     std::to_string(st.st_rdev);
@@ -164,7 +164,7 @@ TEST_F(SaveFile, KeepsTheOwnerGroupAndModeWhereTheProcessMay) {
   ASSERT_EQ(chown(file.c_str(), owner, group), 0);
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   vcl::WriteFileAtomically(file.string(), "new");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, owner);
   EXPECT_EQ(st.st_gid, group);

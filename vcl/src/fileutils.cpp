@@ -32,7 +32,7 @@ std::string ResolveTarget(const std::string& fileName, struct stat& old, bool& e
   }
   if (S_ISLNK(old.st_mode)) {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(fileName.c_str(), nullptr),
-                                                      &std::free);
+                                                     &std::free);
     if (!real) Fail(fileName, "the symbolic link cannot be resolved", errno);
     target = real.get();
     if (stat(target.c_str(), &old) != 0) Fail(fileName, "cannot examine the link's target", errno);
@@ -55,16 +55,15 @@ std::string TemporaryTemplate(const std::string& dir, const std::string& base) {
   constexpr std::size_t kDecoration = 8;  // "." and ".XXXXXX"
   long limit = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
-  const std::size_t keep =
-      std::min(base.size(), static_cast<std::size_t>(std::max<long>(limit, kDecoration + 1)) -
-                                kDecoration);
+  const std::size_t keep = std::min(
+      base.size(), static_cast<std::size_t>(std::max<long>(limit, kDecoration + 1)) - kDecoration);
   return dir + "." + base.substr(0, keep) + ".XXXXXX";
 }
 
 }  // namespace
 
 void WriteFileAtomically(const std::string& fileName, std::string_view contents) {
-  struct stat old{};
+  struct stat old {};
   bool exists = false;
   const std::string target = ResolveTarget(fileName, old, exists);
   const auto slash = target.rfind('/');
@@ -96,7 +95,8 @@ void WriteFileAtomically(const std::string& fileName, std::string_view contents)
   if (exists && (old.st_uid != geteuid() || old.st_gid != getegid())) {
     // Root keeps the owner of the file it saves over; anyone may keep a group
     // they belong to. Otherwise the file becomes the saver's, as any new one.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
   // After the owner: changing it clears the set-user and set-group bits.
   if (fchmod(fd, mode) != 0) abandon("cannot set permissions", errno);

@@ -12,6 +12,8 @@ void CheckRenderSize(std::int64_t width, std::int64_t height) {
                     std::to_string(MaxRenderSide) + " a side)");
 }
 
-int ClampCoordinate(int value) { return std::clamp(value, -MaxCoordinate, MaxCoordinate); }
+int ClampCoordinate(int value) {
+  return std::clamp(value, -MaxCoordinate, MaxCoordinate);
+}
 
 }  // namespace vcl

@@ -108,7 +108,7 @@ void PrepareChild(gpointer) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
 }
@@ -118,8 +118,7 @@ void PrepareChild(gpointer) {
 // intermediate process that it waits for at once, so the program itself is
 // never our child: nothing to reap later, no zombie, and no dependence on what
 // the host does with SIGCHLD. The call still learns whether exec succeeded.
-constexpr int kSpawnFlags =
-    G_SPAWN_SEARCH_PATH_FROM_ENVP | G_SPAWN_STDIN_FROM_DEV_NULL;
+constexpr int kSpawnFlags = G_SPAWN_SEARCH_PATH_FROM_ENVP | G_SPAWN_STDIN_FROM_DEV_NULL;
 
 // The environment of a started program: ours, with the cleaned search path.
 gchar** ChildEnvironment() {
@@ -130,13 +129,14 @@ gchar** ChildEnvironment() {
 int StartProgram(const std::string& program, const std::string* argument,
                  const std::string& directory) {
   std::vector<gchar*> argv{const_cast<gchar*>(program.c_str())};
-  if (argument != nullptr && !argument->empty()) argv.push_back(const_cast<gchar*>(argument->c_str()));
+  if (argument != nullptr && !argument->empty())
+    argv.push_back(const_cast<gchar*>(argument->c_str()));
   argv.push_back(nullptr);
   gchar** env = ChildEnvironment();
   GError* raw = nullptr;
-  const gboolean ok = g_spawn_async(directory.empty() || directory == "." ? nullptr : directory.c_str(),
-                                    argv.data(), env, static_cast<GSpawnFlags>(kSpawnFlags),
-                                    PrepareChild, nullptr, nullptr, &raw);
+  const gboolean ok = g_spawn_async(
+      directory.empty() || directory == "." ? nullptr : directory.c_str(), argv.data(), env,
+      static_cast<GSpawnFlags>(kSpawnFlags), PrepareChild, nullptr, nullptr, &raw);
   g_strfreev(env);
   TErrorPtr error(raw);
   return ok ? SE_OK : CodeForSpawnError(error.get());
