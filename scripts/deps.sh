@@ -7,7 +7,7 @@ set -euo pipefail
 URLLABEL_PACKAGES=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  qt6-base-dev xdg-utils fonts-dejavu-core
+  qt6-base-dev libglib2.0-dev fonts-dejavu-core
 )
 
 URLLABEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -12,22 +12,28 @@ const vcl::TEnumTypeInfo& LinkTypeTypeInfo() {
 namespace detail {
 
 namespace {
-// Filled when the module is loaded, so that they outlive the module's
-// finalisation, which releases them (function-local statics made on first use
-// could be destroyed before it runs at process exit).
-//
 // The custom entry starts one character longer than a custom prefix can ever
 // be, so "never set" is told apart from any value the setter stores.
-std::array<std::string, LinkTypeCount> gLinkPrefixes{
-    "mailto:", "file://", "gopher://",
-    "http://", "news:",   "wais:",
-    "telnet:", "ftp://",  std::string(MaxCustomPrefixLength + 1, ' ')};
-std::array<std::string, LinkTypeCount> gLinkServiceNames{
-    "Email Service",     "Local File Service",
-    "Gopher Service",    "Hypertext Transport Protocol (HTTP)",
-    "Newsgroups (News)", "WAIS Service",
-    "Telnet Service",    "File Transfer Protocol (FTP)",
-    "Customer Service"};
+std::array<std::string, LinkTypeCount> InitialPrefixes() {
+  return {"mailto:", "file://", "gopher://",
+          "http://", "news:",   "wais:",
+          "telnet:", "ftp://",  std::string(MaxCustomPrefixLength + 1, ' ')};
+}
+std::array<std::string, LinkTypeCount> InitialServiceNames() {
+  return {"Email Service",     "Local File Service",
+          "Gopher Service",    "Hypertext Transport Protocol (HTTP)",
+          "Newsgroups (News)", "WAIS Service",
+          "Telnet Service",    "File Transfer Protocol (FTP)",
+          "Customer Service"};
+}
+
+// Filled when the module is loaded, so that they outlive the module's
+// finalisation, which releases them (function-local statics made on first use
+// could be destroyed before it runs at process exit). A library that stays
+// mapped after it is unloaded keeps these, released; the next initialisation
+// fills them again.
+std::array<std::string, LinkTypeCount> gLinkPrefixes = InitialPrefixes();
+std::array<std::string, LinkTypeCount> gLinkServiceNames = InitialServiceNames();
 }  // namespace
 
 std::array<std::string, LinkTypeCount>& LinkPrefixes() {
@@ -36,6 +42,11 @@ std::array<std::string, LinkTypeCount>& LinkPrefixes() {
 
 const std::array<std::string, LinkTypeCount>& LinkServiceNames() {
   return gLinkServiceNames;
+}
+
+void FillTables() {
+  gLinkPrefixes = InitialPrefixes();
+  gLinkServiceNames = InitialServiceNames();
 }
 
 void ReleaseTables() {

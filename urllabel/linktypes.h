@@ -33,6 +33,8 @@ namespace detail {
 std::array<std::string, LinkTypeCount>& LinkPrefixes();
 // Readable service names for the dialogs.
 const std::array<std::string, LinkTypeCount>& LinkServiceNames();
+// Gives both tables their initial contents (module initialisation).
+void FillTables();
 // Releases both tables' strings (module finalisation): service names first.
 void ReleaseTables();
 }  // namespace detail

@@ -11,12 +11,12 @@
 namespace urllabel {
 
 namespace {
+// A library that the host links, or one the dynamic linker may not unmap,
+// keeps these across an unload and the next load: finalisation sets them back.
 bool gInitialized = false;
-bool gFinalized = false;
 bool gCursorRegistered = false;
 
 void RegisterHandCursor() {
-  if (gCursorRegistered) return;
   const auto bytes = resources::FindEmbedded("HANDPOINT");
   // The handle is used as it comes, as the platform's loader would hand it over.
   vcl::Screen->setCursors(HandPointCursor, vcl::LoadCursorFromBytes(bytes.data(), bytes.size()));
@@ -29,14 +29,16 @@ bool HandCursorRegistered() { return gCursorRegistered; }
 void InitializeModule() {
   if (gInitialized) return;
   gInitialized = true;
+  detail::FillTables();
   RegisterHandCursor();
   if (UrlBase == nullptr) UrlBase = new TUrlBase();
   vcl::RegisterClass(TUrlLabel::StaticClassInfo());
 }
 
 void FinalizeModule() {
-  if (!gInitialized || gFinalized) return;
-  gFinalized = true;
+  if (!gInitialized) return;
+  gInitialized = false;
+  gCursorRegistered = false;
   vcl::UnRegisterClass(TUrlLabel::StaticClassInfo());
   delete UrlBase;
   UrlBase = nullptr;

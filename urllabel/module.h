@@ -3,10 +3,12 @@
 
 namespace urllabel {
 
-// Runs once per process: registers the hand cursor, creates UrlBase and
-// registers TUrlLabel with the class registry. Later calls do nothing.
+// Fills the link tables, registers the hand cursor, creates UrlBase and
+// registers TUrlLabel with the class registry. Calls while initialised do
+// nothing; after FinalizeModule it starts again, as a module loaded anew.
 void InitializeModule();
-// Frees UrlBase, then releases the link tables. Runs once.
+// Unregisters TUrlLabel, frees UrlBase, then releases the link tables. Calls
+// while not initialised do nothing.
 void FinalizeModule();
 // Whether the hand cursor has been registered in this process.
 bool HandCursorRegistered();

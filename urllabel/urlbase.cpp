@@ -1,5 +1,8 @@
 #include "urllabel/urlbase.h"
 
+#include <cerrno>
+#include <new>
+
 #include "urllabel/registry_engine.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/dialogs.h"
@@ -50,12 +53,20 @@ void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {
 
 void TUrlBase::SaveToFile(bool SaveOtherUrls, const std::string& FileName) {
   const vcl::TStringList& list = SaveOtherUrls ? *FOtherUrls : *FVisitedUrlList;
+  // The message stays "SaveFileError"; the system's reason travels with it.
+  int reason = 0;
   try {
     vcl::WriteFileAtomically(FileName, list.Text());
+    return;
+  } catch (const vcl::EInOutError& e) {
+    reason = e.ErrorCode();
+  } catch (const std::bad_alloc&) {
+    reason = ENOMEM;
   } catch (...) {
-    vcl::ShowMessage("Could not save to file:" + FileName);
-    throw vcl::Exception("SaveFileError");
+    reason = EIO;
   }
+  vcl::ShowMessage("Could not save to file:" + FileName);
+  throw vcl::EInOutError("SaveFileError", reason);
 }
 
 std::string TUrlBase::GetApp(TLinkType Kind) const { return FApps.at(Kind); }

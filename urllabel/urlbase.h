@@ -67,7 +67,9 @@ class TUrlBase : public vcl::TObject {
   // Writes OtherUrls (SaveOtherUrls true) or VisitedUrlList to FileName, one
   // entry a line, each ended by CR LF. The file is replaced atomically. On
   // failure the user is shown "Could not save to file:<name>", then
-  // vcl::Exception("SaveFileError") is raised.
+  // vcl::EInOutError("SaveFileError") is raised, carrying the system's error
+  // code. Only a regular file (or a new name) is replaced; see
+  // vcl::WriteFileAtomically.
   virtual void SaveToFile(bool SaveOtherUrls, const std::string& FileName);
   // Installs App for links of kind Kind and returns the application it replaced.
   virtual std::string SetApp(TLinkType Kind, const std::string& App);

@@ -122,6 +122,21 @@ TEST_F(QtFormTest, RendersPanelsAndLabelsWithTheirColours) {
   EXPECT_EQ(back.pixelColor(50, 20), Rgb(clRed));
 }
 
+TEST_F(QtFormTest, FormsBeyondThePixelLimitAreNotRendered) {
+  // 30000 x 30000 pixels would take gigabytes; the refusal comes first.
+  form->setClientWidth(30000);
+  form->setClientHeight(30000);
+  try {
+    RenderFormToImage(*form);
+    FAIL() << "rendered";
+  } catch (const vcl::Exception& e) {
+    EXPECT_NE(e.Message().find("Form too large to render (30000x30000 pixels"), std::string::npos)
+        << e.Message();
+  }
+  form->setClientHeight(100);
+  EXPECT_EQ(RenderFormToImage(*form).width(), 30000);
+}
+
 TEST_F(QtFormTest, RealFontsMeasureAndMissingFamiliesFallBack) {
   TFont font;
   font.setName("MS Sans Serif");

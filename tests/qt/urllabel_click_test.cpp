@@ -16,11 +16,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qtconvert.h"
 #include "vcl/qt/qtapp.h"
 #include "vcl/qt/qttesting.h"
 #include "support/process_env.h"
+#include "support/recording_desktop.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/textform.h"
@@ -120,14 +122,8 @@ class UrlLabelInQt : public ::testing::Test {
 };
 
 TEST_F(UrlLabelInQt, ClickOpensTheUrlOnceAndEveryTwinRepaintsVisited) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("h5-opener-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto log = dir / "argv.log";
-  const std::string openerDir = std::string(TEST_DATA_DIR) + "/opener";
-  const char* path = std::getenv("PATH");
-  ScopedEnv pathEnv("PATH", openerDir + ":" + (path ? path : "/usr/bin:/bin"));
-  ScopedEnv logEnv("OPENER_LOG", log.string());
+  auto& desktop = testing_support::TRecordingDesktop::Get(std::string(TEST_DATA_DIR) + "/opener");
+  desktop.Clear();
 
   TUrlLabel* first = Link("First");
   TUrlLabel* twin = Link("Twin");
@@ -135,9 +131,8 @@ TEST_F(UrlLabelInQt, ClickOpensTheUrlOnceAndEveryTwinRepaintsVisited) {
   const QPoint at = Centre(*first);
   vcl::qt::SendMouseClick(*form, at.x(), at.y());
 
-  std::ifstream in(log);
-  const std::string recorded((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(recorded, "argc 1\n" + Hex("http://www.example.org/home") + "\n");
+  const auto runs = desktop.WaitForRuns(1);
+  EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"http://www.example.org/home"}}));
   EXPECT_TRUE(first->Visited());
   EXPECT_TRUE(twin->Visited());
   EXPECT_FALSE(other->Visited());
@@ -149,8 +144,6 @@ TEST_F(UrlLabelInQt, ClickOpensTheUrlOnceAndEveryTwinRepaintsVisited) {
   EXPECT_GT(CountNear(image, RectOf(*other), kBlue), 40);
   EXPECT_EQ(CountNear(image, RectOf(*other), kPurple, 120), 0);
 
-  in.close();
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(UrlLabelInQt, PointerOverALinkShowsTheHandAndTheHint) {

@@ -39,7 +39,7 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
-// Lower-case hex of every byte, as tests/data/opener/xdg-open records arguments.
+// Lower-case hex of every byte, as tests/data/opener/recorder records arguments.
 inline std::string Hex(const std::string& s) {
   static const char* digits = "0123456789abcdef";
   std::string out;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "support/process_env.h"
+#include "support/recording_desktop.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/shellapi.h"
@@ -188,18 +191,17 @@ TEST_F(Activation, AnExceptionFromAHandlerLeavesAtOnce) {
   EXPECT_FALSE(a->Visited());
 }
 
-// ---- through the real shell request, with a recording opener on PATH -------
+// ---- through the real shell request, with a recording desktop handler ------
 
 TEST(ActivationThroughTheOpener, HostileCaptionsReachItAsExactlyOneArgument) {
+  auto& desktop = testing_support::TRecordingDesktop::Get(std::string(TEST_DATA_DIR) + "/opener");
+  desktop.Clear();
   TScopedUrlBase base;
   vcl::TComponent owner(nullptr);
   const auto dir = std::filesystem::temp_directory_path() / ("opener" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const auto log = dir / "argv.log";
+  const auto log = desktop.Log();
   const auto marker = dir / "x";
-  const std::string openerDir = std::string(TEST_DATA_DIR) + "/opener";
-  ScopedEnv path("PATH", openerDir + ":" + std::getenv("PATH"));
-  ScopedEnv logEnv("OPENER_LOG", log.string());
 
   const std::string captions[] = {"example.org/$(touch " + marker.string() + ")",
                                   "example.org/a'b\"c", "example.org/a;touch " + marker.string(),
@@ -215,6 +217,8 @@ TEST(ActivationThroughTheOpener, HostileCaptionsReachItAsExactlyOneArgument) {
     EXPECT_GT(code, 32) << caption.substr(0, 40);
     EXPECT_TRUE(l->Visited());
     expected += "argc 1\n" + Hex("http://" + caption) + "\n";
+    // Handlers run on their own; one at a time keeps the log in order.
+    desktop.WaitForRuns(static_cast<std::size_t>(&caption - captions) + 1);
   }
   EXPECT_EQ(testing_support::ReadFile(log), expected);
   EXPECT_FALSE(std::filesystem::exists(marker));
@@ -236,6 +240,7 @@ TEST(ActivationThroughTheOpener, HostileCaptionsReachItAsExactlyOneArgument) {
     EXPECT_LE(code, 32);
     EXPECT_FALSE(l->Visited());
   }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(std::filesystem::exists(log));
   std::filesystem::remove_all(dir);
 }

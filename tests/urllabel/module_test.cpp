@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "urllabel/urllabel.h"
 #include "vcl/forms.h"
@@ -88,4 +89,34 @@ TEST(Module, EndOfProcessFinalisesALoadedModule) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// A library that stays mapped after its unload keeps its static state; each
+// load must still initialise everything and each unload finalise it. The
+// hosts check every cycle and fail on the first fault, on exit handlers
+// registered after the first cycles, or on memory growth.
+TEST(Module, LoadsAndUnloadsAThousandTimes) {
+  const struct {
+    const char* what;
+    std::string command;
+  } hosts[] = {
+      {"host linked with the module",
+       std::string("'") + URLLABEL_RELOAD_HOST_LINKED + "' '" + URLLABEL_MODULE_PATH +
+           "' 1000 --expect-mapped"},
+      {"module that may not be unmapped",
+       std::string("'") + URLLABEL_RELOAD_HOST + "' '" + URLLABEL_NODELETE_MODULE_PATH +
+           "' 1000 --expect-mapped"},
+      {"module that is unmapped",
+       std::string("'") + URLLABEL_RELOAD_HOST + "' '" + URLLABEL_MODULE_PATH + "' 50"},
+  };
+  for (const auto& host : hosts) {
+    SCOPED_TRACE(host.what);
+    std::string output;
+    FILE* pipe = popen((host.command + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+  }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -271,12 +272,13 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
   };
   const std::string missing = (dir / "no" / "such" / "folder.txt").string();
   const std::string folder = dir.string();
-  for (const std::string& path : {missing, folder}) {
+  for (const auto& [path, reason] : {std::pair{missing, ENOENT}, std::pair{folder, EISDIR}}) {
     try {
       base->SaveToFile(true, path);
       ADD_FAILURE() << "no exception for " << path;
-    } catch (const vcl::Exception& e) {
+    } catch (const vcl::EInOutError& e) {
       EXPECT_EQ(e.Message(), "SaveFileError");
+      EXPECT_EQ(e.ErrorCode(), reason) << path;
     }
     EXPECT_EQ(shownTexts(), Strings{"Could not save to file:" + path});
   }
@@ -290,7 +292,12 @@ TEST_P(Registry, FailedSaveShowsTheMessageRaisesAndKeepsTheOldFile) {
     small.rlim_cur = 4096;
     auto previous = signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(base->SaveToFile(true, file.string()), vcl::Exception);
+    try {
+      base->SaveToFile(true, file.string());
+      ADD_FAILURE() << "no exception";
+    } catch (const vcl::EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode(), EFBIG);
+    }
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
     EXPECT_EQ(shownTexts(), Strings{"Could not save to file:" + file.string()});

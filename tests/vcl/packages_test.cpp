@@ -106,7 +106,9 @@ TEST_F(Packages, NotASharedLibraryRaises) {
   EXPECT_THROW(LoadPackage(FLog), Exception);  // an empty text file
 }
 
-TEST_F(Packages, EntryGuardRunsEachBodyOnce) {
+// Each body runs once per load: repeated calls do nothing, and a library that
+// stays mapped after its unload initialises again at its next load.
+TEST_F(Packages, EntryGuardAlternatesTheBodies) {
   TModuleEntryState state;
   int inits = 0, finals = 0;
   state.Finalize([&] { ++finals; });  // nothing to finalise yet
@@ -114,14 +116,19 @@ TEST_F(Packages, EntryGuardRunsEachBodyOnce) {
   state.Initialize([&] { ++inits; });
   state.Finalize([&] { ++finals; });
   state.Finalize([&] { ++finals; });
-  state.Initialize([&] { ++inits; });
   EXPECT_EQ(inits, 1);
   EXPECT_EQ(finals, 1);
+  state.Initialize([&] { ++inits; });
+  state.Initialize([&] { ++inits; });
+  EXPECT_EQ(inits, 2);
+  state.Finalize([&] { ++finals; });
+  EXPECT_EQ(finals, 2);
+  inits = 0;
 
   TModuleEntryState failing;
   EXPECT_THROW(failing.Initialize([] { throw Exception("no"); }), Exception);
   failing.Initialize([&] { ++inits; });  // a failed start may be retried
-  EXPECT_EQ(inits, 2);
+  EXPECT_EQ(inits, 1);
 }
 
 TEST_F(Packages, EndOfProcessFinalisesStillLoadedModules) {

@@ -1,9 +1,11 @@
-// The shell's open request, against a fake opener that records its argv.
+// The shell's open request, against a desktop whose association data names a
+// recording handler, and programs started directly.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "support/process_env.h"
+#include "support/recording_desktop.h"
 #include "vcl/shellapi.h"
 
 namespace fs = std::filesystem;
@@ -26,83 +29,61 @@ namespace {
 
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
+using testing_support::TRecordingDesktop;
 
 const std::string kOpenerDir = std::string(TEST_DATA_DIR) + "/opener";
 
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
-
-bool IsZombieChildOfUs(const std::string& statLine) {
-  // pid (comm) state ppid ...; comm may hold spaces, so read after the last ')'.
-  const auto close = statLine.rfind(')');
-  if (close == std::string::npos) return false;
-  std::istringstream rest(statLine.substr(close + 1));
-  char state = 0;
-  long ppid = 0;
-  rest >> state >> ppid;
-  return state == 'Z' && ppid == static_cast<long>(getpid());
-}
-
-int ZombieChildren() {
+// Our children, alive or zombie: pid (comm) state ppid ...; comm may hold
+// spaces, so read after the last ')'.
+int ChildrenOfUs() {
   int count = 0;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (IsZombieChildOfUs(ReadFile(entry.path() / "stat"))) ++count;
+    const std::string stat = ReadFile(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == static_cast<long>(getpid())) ++count;
   }
+  return count;
+}
+
+int ThreadsOfUs() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++count;
   return count;
 }
 
 class ShellOpen : public ::testing::Test {
  protected:
   void SetUp() override {
+    desktop = &TRecordingDesktop::Get(kOpenerDir);
+    desktop->Clear();
     char pattern[] = "/tmp/shell_open_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
-    log = dir / "argv.log";
-    const char* path = std::getenv("PATH");
-    pathEnv.emplace("PATH", kOpenerDir + ":" + (path ? path : "/usr/bin:/bin"));
-    logEnv.emplace("OPENER_LOG", log.string());
   }
-  void TearDown() override {
-    logEnv.reset();
-    pathEnv.reset();
-    fs::remove_all(dir);
-  }
-
-  // The argv of every run of the fake opener, oldest first, without argv[0].
-  std::vector<std::vector<std::string>> Runs() const {
-    std::vector<std::vector<std::string>> runs;
-    std::istringstream in(ReadFile(log));
-    std::string line;
-    int left = 0;
-    while (std::getline(in, line)) {
-      if (left == 0 && line.rfind("argc ", 0) == 0) {
-        runs.emplace_back();
-        left = std::stoi(line.substr(5));
-        continue;
-      }
-      runs.back().push_back(FromHex(line));
-      --left;
-    }
-    return runs;
-  }
+  void TearDown() override { fs::remove_all(dir); }
 
   static int Open(const std::string& url, const std::string& directory = ".") {
     return ShellExecute(0, "open", url, nullptr, directory, SW_SHOWNORMAL);
   }
+  static int Start(const std::string& program, const std::string& argument,
+                   const std::string& directory = ".") {
+    return ShellExecute(0, "open", program, &argument, directory, SW_SHOWNORMAL);
+  }
+  // Whatever was started has had time to record itself.
+  void Settle() const { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
+  TRecordingDesktop* desktop = nullptr;
   fs::path dir;
-  fs::path log;
-  std::optional<ScopedEnv> pathEnv;
-  std::optional<ScopedEnv> logEnv;
 };
 
-TEST_F(ShellOpen, HostileUrlsReachTheOpenerAsOneUnchangedArgument) {
+TEST_F(ShellOpen, HostileUrlsReachTheHandlerAsOneUnchangedArgument) {
   const std::string marker = (dir / "x").string();
   const std::vector<std::string> urls = {
       "http://example.com/$(touch " + marker + ")",
@@ -114,16 +95,18 @@ TEST_F(ShellOpen, HostileUrlsReachTheOpenerAsOneUnchangedArgument) {
       "http://example.com/" + std::string(10000, 'a'),
       "http://пример.рф/straße?q=日本語&x=\xF0\x9F\x94\x97",
       "http://example.com/\\back\\slash%00%0a",
+      "ftp://example.com/%u %f %U",
   };
-  for (const std::string& url : urls) {
-    SCOPED_TRACE(url.substr(0, 80));
-    EXPECT_GT(Open(url), 32);
-  }
-  const auto runs = Runs();
-  ASSERT_EQ(runs.size(), urls.size());
   for (std::size_t i = 0; i < urls.size(); ++i) {
-    ASSERT_EQ(runs[i].size(), 1u) << urls[i].substr(0, 80);
-    EXPECT_EQ(runs[i][0], urls[i]);
+    SCOPED_TRACE(urls[i].substr(0, 80));
+    EXPECT_EQ(Open(urls[i]), SE_OK);
+    const auto runs = desktop->WaitForRuns(i + 1);
+    ASSERT_EQ(runs.size(), i + 1);
+    // A handler taking one URL (%u) may be given a local file as its path,
+    // as the desktop entry rules allow.
+    const std::string expected =
+        urls[i].rfind("file://", 0) == 0 ? urls[i].substr(7) : urls[i];
+    EXPECT_EQ(runs[i], std::vector<std::string>{expected});
   }
   EXPECT_FALSE(fs::exists(marker));
 }
@@ -150,6 +133,8 @@ TEST_F(ShellOpen, RefusesBadRequestsWithoutStartingAnything) {
       {"option-like program", "open", "-app", "http://a/", SE_ERR_FNF},
       {"unsupported verb", "print", "http://a/", std::nullopt, SE_ERR_NOASSOC},
       {"missing directory", "open", "http://a/", std::nullopt, SE_ERR_PNF},
+      {"scheme without a handler", "open", "gopher://example.com/", std::nullopt, SE_ERR_NOASSOC},
+      {"no scheme", "open", "example.com/page", std::nullopt, SE_ERR_NOASSOC},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,21 +144,28 @@ TEST_F(ShellOpen, RefusesBadRequestsWithoutStartingAnything) {
                            SW_SHOWNORMAL),
               c.expected);
   }
-  EXPECT_FALSE(fs::exists(log)) << "something was started";
+  Settle();
+  EXPECT_FALSE(fs::exists(desktop->Log())) << "something was started";
 }
 
-TEST_F(ShellOpen, OpenerExitStatusBecomesTheResult) {
-  const struct {
-    const char* status;
-    int expected;
-  } cases[] = {{"0", SE_OK},          {"1", SE_ERR_BAD_FORMAT}, {"2", SE_ERR_FNF},
-               {"3", SE_ERR_NOASSOC}, {"4", SE_ERR_NOASSOC},    {"9", SE_ERR_NOASSOC}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.status);
-    ScopedEnv exit("OPENER_EXIT", c.status);
-    EXPECT_EQ(Open("http://example.com/"), c.expected);
+TEST_F(ShellOpen, AnswersOnceStartedWithoutWaitingForTheHandler) {
+  // Started is success, whatever the handler does next: fail, or stay.
+  const fs::path pidFile = dir / "pid";
+  {
+    ScopedEnv exit("OPENER_EXIT", "4");
+    EXPECT_EQ(Open("http://example.com/fails-later"), SE_OK);
+    ASSERT_EQ(desktop->WaitForRuns(1).size(), 1u);
   }
-  EXPECT_EQ(Runs().size(), std::size(cases));
+  ScopedEnv sleepEnv("OPENER_SLEEP", "30");
+  ScopedEnv pidEnv("OPENER_PIDFILE", pidFile.string());
+  EXPECT_EQ(Open("http://example.com/slow"), SE_OK);
+  ASSERT_EQ(desktop->WaitForRuns(2).size(), 2u);
+  const pid_t pid = static_cast<pid_t>(std::stol(ReadFile(pidFile)));
+  // It returned while the handler runs on, and the handler is not our child.
+  ASSERT_EQ(kill(pid, 0), 0);
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
+  EXPECT_EQ(ChildrenOfUs(), 0);
+  kill(pid, SIGKILL);
 }
 
 TEST_F(ShellOpen, ProgramsThatCannotStartFail) {
@@ -182,17 +174,34 @@ TEST_F(ShellOpen, ProgramsThatCannotStartFail) {
   std::ofstream(notExecutable) << "just text\n";
   const std::string missing = (dir / "no-such-program").string();
 
-  EXPECT_EQ(ShellExecute(0, "open", missing, &url, ".", SW_SHOWNORMAL), SE_ERR_FNF);
-  EXPECT_EQ(ShellExecute(0, "open", "no-such-program-on-path", &url, ".", SW_SHOWNORMAL),
-            SE_ERR_FNF);
-  EXPECT_EQ(ShellExecute(0, "open", notExecutable.string(), &url, ".", SW_SHOWNORMAL),
-            SE_ERR_ACCESSDENIED);
-  {
-    // No opener on PATH at all.
-    ScopedEnv path("PATH", dir.string());
-    EXPECT_EQ(Open(url), SE_ERR_FNF);
+  EXPECT_EQ(Start(missing, url), SE_ERR_FNF);
+  EXPECT_EQ(Start("no-such-program-on-path", url), SE_ERR_FNF);
+  EXPECT_EQ(Start(notExecutable.string(), url), SE_ERR_ACCESSDENIED);
+  Settle();
+  EXPECT_FALSE(fs::exists(desktop->Log()));
+}
+
+TEST_F(ShellOpen, NoProgramIsLookedUpInTheCurrentFolder) {
+  // A program of that name in the current folder, and empty PATH entries
+  // (which the C library reads as the current folder).
+  const fs::path planted = dir / "planted-app";
+  fs::copy_file(kOpenerDir + "/fake-app", planted);
+  fs::permissions(planted, fs::perms::owner_all);
+  fs::copy_file(kOpenerDir + "/recorder", dir / "recorder");
+  fs::permissions(dir / "recorder", fs::perms::owner_all);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  const char* path = std::getenv("PATH");
+  for (const std::string& entries : {std::string(":") + (path ? path : "/usr/bin:/bin"),
+                                     std::string(path ? path : "/usr/bin:/bin") + "::",
+                                     std::string(".:") + (path ? path : "/usr/bin:/bin")}) {
+    SCOPED_TRACE(entries);
+    ScopedEnv pathEnv("PATH", entries);
+    EXPECT_EQ(Start("planted-app", "http://example.com/"), SE_ERR_FNF);
   }
-  EXPECT_FALSE(fs::exists(log));
+  fs::current_path(previous);
+  Settle();
+  EXPECT_FALSE(fs::exists(desktop->Log())) << "the planted program ran";
 }
 
 TEST_F(ShellOpen, ApplicationGetsTheUrlAsItsOnlyArgumentInTheGivenDirectory) {
@@ -205,11 +214,11 @@ TEST_F(ShellOpen, ApplicationGetsTheUrlAsItsOnlyArgumentInTheGivenDirectory) {
   ASSERT_GE(leaked, 0);
   ASSERT_EQ(dup2(leaked, 100), 100);
 
-  EXPECT_EQ(ShellExecute(0, "open", app, &url, dir.string(), SW_SHOWNORMAL), SE_OK);
+  EXPECT_EQ(Start(app, url, dir.string()), SE_OK);
   close(100);
   close(leaked);
 
-  const auto runs = Runs();
+  const auto runs = desktop->WaitForRuns(1);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0], std::vector<std::string>{url});
   const std::string report = ReadFile(envFile);
@@ -218,32 +227,51 @@ TEST_F(ShellOpen, ApplicationGetsTheUrlAsItsOnlyArgumentInTheGivenDirectory) {
   EXPECT_EQ(report.find("fd 100\n"), std::string::npos) << report;
 
   // An empty parameter string starts the program with no argument.
-  const std::string none;
-  EXPECT_EQ(ShellExecute(0, "open", app, &none, ".", SW_SHOWNORMAL), SE_OK);
-  EXPECT_TRUE(Runs().at(1).empty());
+  EXPECT_EQ(Start(app, ""), SE_OK);
+  EXPECT_TRUE(desktop->WaitForRuns(2).at(1).empty());
 }
 
-TEST_F(ShellOpen, OpenerStillRunningCountsAsSuccessAndIsReapedLater) {
-  const auto previousBound = ShellWaitBound();
-  SetShellWaitBound(std::chrono::milliseconds(200));
-  const fs::path pidFile = dir / "pid";
-  ScopedEnv sleepEnv("OPENER_SLEEP", "30");
-  ScopedEnv pidEnv("OPENER_PIDFILE", pidFile.string());
+void ReapEverything(int) {
+  const int saved = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = saved;
+}
 
-  const int result = Open("http://example.com/slow");
-  SetShellWaitBound(previousBound);
-  EXPECT_EQ(result, SE_OK);
-
-  const pid_t pid = static_cast<pid_t>(std::stol(ReadFile(pidFile)));
-  // It returned while the opener still runs.
-  ASSERT_EQ(kill(pid, 0), 0);
-  ASSERT_EQ(kill(pid, SIGKILL), 0);
-  // The background reaper collects it: the process entry goes away.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (fs::exists("/proc/" + std::to_string(pid)) && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid)));
-  EXPECT_EQ(ZombieChildren(), 0);
+// The host may ignore SIGCHLD, reap every child in its own handler, or leave
+// the default: the answers stay the same, no child of ours is left behind and
+// no thread is added per request.
+TEST_F(ShellOpen, SameAnswersWhateverTheHostDoesWithSigchld) {
+  const std::string app = kOpenerDir + "/fake-app";
+  const std::string missing = (dir / "no-such-program").string();
+  ScopedEnv sleepEnv("OPENER_SLEEP", "5");
+  EXPECT_EQ(Open("http://example.com/warm-up"), SE_OK);  // GLib starts its helpers once
+  const int threads = ThreadsOfUs();
+  struct sigaction previous {};
+  sigaction(SIGCHLD, nullptr, &previous);
+  const struct {
+    const char* what;
+    void (*handler)(int);
+  } dispositions[] = {{"default", SIG_DFL}, {"ignored", SIG_IGN}, {"reaped", ReapEverything}};
+  std::size_t expectedRuns = 1;
+  for (const auto& d : dispositions) {
+    SCOPED_TRACE(d.what);
+    struct sigaction action {};
+    action.sa_handler = d.handler;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCHLD, &action, nullptr);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(Open("http://example.com/" + std::to_string(i)), SE_OK);
+      EXPECT_EQ(Start(app, "http://example.com/app"), SE_OK);
+      EXPECT_EQ(Start(missing, "http://example.com/"), SE_ERR_FNF);
+      EXPECT_EQ(Open("gopher://example.com/"), SE_ERR_NOASSOC);
+    }
+    expectedRuns += 10;
+    EXPECT_EQ(desktop->WaitForRuns(expectedRuns).size(), expectedRuns);
+    EXPECT_EQ(ChildrenOfUs(), 0);
+    EXPECT_EQ(ThreadsOfUs(), threads);
+  }
+  sigaction(SIGCHLD, &previous, nullptr);
 }
 
 TEST(ShellHook, ReplacesTheRequestUntilRestored) {

@@ -8,6 +8,7 @@
 
 #include "bytes.h"
 #include "vcl/graphics.h"
+#include "vcl/limits.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -19,7 +20,6 @@ using detail::U16;
 using detail::U32;
 
 constexpr std::int64_t kMaxSide = 32768;
-constexpr std::int64_t kMaxPixels = std::int64_t{256} * 1024 * 1024;
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kBiRgb = 0;
@@ -44,8 +44,9 @@ TColor Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 void CheckSize(std::int64_t width, std::int64_t height) {
   if (width < 0 || height < 0) Invalid("negative size");
-  if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
-    Invalid("dimensions too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  if (width > kMaxSide || height > kMaxSide || width * height > MaxPicturePixels)
+    Invalid("dimensions too large (" + std::to_string(width) + "x" + std::to_string(height) +
+            "; the limit is " + std::to_string(MaxPicturePixels) + " pixels)");
 }
 
 // One colour channel of a BI_BITFIELDS pixel: a contiguous run of mask bits.
@@ -90,9 +91,10 @@ void TBitmap::SetSize(int width, int height) {
   height = std::max(height, 0);
   if (width == FWidth && height == FHeight) return;
   if (static_cast<std::int64_t>(width) > kMaxSide || static_cast<std::int64_t>(height) > kMaxSide ||
-      static_cast<std::int64_t>(width) * height > kMaxPixels)
+      static_cast<std::int64_t>(width) * height > MaxPicturePixels)
     throw Exception("Bitmap size too large (" + std::to_string(width) + "x" +
-                    std::to_string(height) + ")");
+                    std::to_string(height) + "; the limit is " + std::to_string(MaxPicturePixels) +
+                    " pixels)");
   std::vector<TColor> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                              clWhite);
   const int keepW = std::min(width, FWidth);

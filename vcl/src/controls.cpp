@@ -6,6 +6,7 @@
 #include "vcl/backend.h"
 #include "vcl/forms.h"
 #include "vcl/sysutils.h"
+#include "vcl/limits.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -35,9 +36,13 @@ const TClassInfo& TControl::StaticClassInfo() {
   static const TClassInfo info =
       TClassInfoBuilder<TControl>("TControl", &TComponent::StaticClassInfo())
           .Integer("Left", &TControl::Left, &TControl::setLeft)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("Top", &TControl::Top, &TControl::setTop)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("Width", &TControl::Width, &TControl::setWidth)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("Height", &TControl::Height, &TControl::setHeight)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .String("Hint", &TControl::Hint, &TControl::setHint)
           .Build();
   return info;
@@ -70,6 +75,11 @@ void TControl::setParent(TWinControl* value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  // Within these, edges and origins computed from them cannot overflow.
+  left = ClampCoordinate(left);
+  top = ClampCoordinate(top);
+  width = ClampCoordinate(width);
+  height = ClampCoordinate(height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   // The old place needs repainting as well as the new one.
   Invalidate();
@@ -359,6 +369,7 @@ std::vector<TControl*> TWinControl::ChildrenIn(const TRect& area) const {
 }
 
 void TWinControl::setBorderWidth(int value) {
+  value = std::clamp(value, 0, MaxCoordinate);
   if (FBorderWidth == value) return;
   FBorderWidth = value;
   AlignControls();

@@ -1,5 +1,6 @@
 #include "vcl/extctrls.h"
 
+#include "vcl/limits.h"
 #include "vcl/stdctrls.h"
 #include "vcl/typinfo.h"
 
@@ -22,6 +23,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
                              &TPanel::setBevelOuter, DefaultBevelOuter)
           .Integer("BevelWidth", &TPanel::BevelWidth, &TPanel::setBevelWidth, DefaultBevelWidth)
           .Integer("BorderWidth", &TPanel::BorderWidth, &TPanel::setBorderWidth, 0)
+          .InRange(0, MaxCoordinate)
           .String("Caption", &TPanel::Caption, &TPanel::setCaption, "TCaption")
           .Color("Color", &TPanel::Color, &TPanel::setColor)
           .StoredIf([](const TPanel& p) { return !p.ParentColor(); })

@@ -1,9 +1,11 @@
 // TFont: the description of a typeface that canvases and controls share.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "vcl/graphics.h"
+#include "vcl/limits.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -44,6 +46,7 @@ const TClassInfo& TFont::StaticClassInfo() {
           .Integer("Charset", &TFont::Charset, &TFont::setCharset, DefaultCharset)
           .Color("Color", &TFont::Color, &TFont::setColor, DefaultColor)
           .Integer("Height", &TFont::Height, &TFont::setHeight)
+          .InRange(-MaxFontHeight, MaxFontHeight)
           .String("Name", &TFont::Name, &TFont::setName)
           .Set<TFontStyles>("Style", "TFontStyles", FontStyleTypeInfo(), &TFont::Style,
                             &TFont::setStyle, TFontStyles{})
@@ -66,6 +69,8 @@ void TFont::setColor(TColor value) {
 }
 
 void TFont::setHeight(int value) {
+  // Kept in range here too, so that negating or scaling it cannot overflow.
+  value = std::clamp(value, -MaxFontHeight, MaxFontHeight);
   if (FHeight == value) return;
   FHeight = value;
   Changed();

@@ -6,11 +6,13 @@
 #include <limits>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <sstream>
 
 #include "vcl/classes.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
+#include "vcl/limits.h"
 #include "vcl/textform.h"
 #include "vcl/typinfo.h"
 
@@ -111,6 +113,9 @@ class TFormReader {
 
  private:
   void ReadChild(const TFormObject& obj, TComponent& container) {
+    if (++FComponentCount > MaxFormComponents)
+      FailAt(obj.ClassLine, obj.ClassColumn,
+             "more than " + std::to_string(MaxFormComponents) + " components in one form");
     TComponent* comp = nullptr;
     if (obj.Kind == TFormObjectKind::Inherited && !obj.Name.empty()) {
       // The ancestor's file created it already; this one only adds properties.
@@ -239,8 +244,9 @@ class TFormReader {
     switch (info.Kind) {
       case TTypeKind::tkInteger:
         if (!isInt) WrongType(p, "integer");
-        ord = Ranged(p, info, std::numeric_limits<std::int32_t>::min(),
-                     std::numeric_limits<std::int32_t>::max());
+        ord = info.Range ? Ranged(p, info, info.Range->first, info.Range->second)
+                         : Ranged(p, info, std::numeric_limits<std::int32_t>::min(),
+                                  std::numeric_limits<std::int32_t>::max());
         break;
       case TTypeKind::tkBoolean:
         if (isIdent && SameAscii(v.Text, "True"))
@@ -324,6 +330,7 @@ class TFormReader {
   std::vector<TComponent*> FCreated;
   std::vector<std::pair<TComponent*, const TFormObject*>> FRead;
   std::size_t FLoadedCount = 0;
+  int FComponentCount = 1;  // the root
 };
 
 // Frees what the read constructed, newest first, so that no component outlives
@@ -335,18 +342,47 @@ void DestroyCreated(std::vector<TComponent*>& created) noexcept {
   }
 }
 
+[[noreturn]] void TooLarge(const std::string& what) {
+  throw Exception(what + " is larger than the limit of " + std::to_string(MaxFormFileSize) +
+                  " bytes for a form file");
+}
+
+void CheckFormSize(std::string_view text) {
+  if (text.size() > MaxFormFileSize) TooLarge("The form text of " + std::to_string(text.size()) +
+                                              " bytes");
+}
+
+// Reads at most a chunk past the limit, so that a device or a pipe that
+// never ends costs no more than a file at the limit.
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Exception("Cannot open form file " + path + ": " + std::strerror(errno));
-  std::ostringstream buf;
-  buf << in.rdbuf();
+  std::string text;
+  constexpr std::size_t kChunk = 64 * 1024;
+  while (in) {
+    const std::size_t done = text.size();
+    if (done > MaxFormFileSize) TooLarge("Form file " + path);
+    text.resize(done + kChunk);
+    in.read(text.data() + done, static_cast<std::streamsize>(kChunk));
+    text.resize(done + static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) throw Exception("Cannot read form file " + path + ": " + std::strerror(errno));
-  return buf.str();
+  if (text.size() > MaxFormFileSize) TooLarge("Form file " + path);
+  return text;
 }
 
-}  // namespace
+// Allocation failures anywhere in a read are reported as what they are.
+template <class F>
+auto ReportingOutOfMemory(F&& read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory while reading a form");
+  }
+}
 
-TComponent* ReadComponentFromText(std::string_view text, TComponent* owner) {
+TComponent* ReadComponentTree(std::string_view text, TComponent* owner) {
+  CheckFormSize(text);
   const TFormObject tree = ParseTextForm(text);
   const TClassInfo* cls = FindClass(tree.ClassName);
   if (cls == nullptr) FailAt(tree.ClassLine, tree.ClassColumn, "unknown class " + tree.ClassName);
@@ -370,7 +406,8 @@ TComponent* ReadComponentFromText(std::string_view text, TComponent* owner) {
   return root;
 }
 
-void ReadRootFromText(TComponent& root, std::string_view text) {
+void ReadRootTree(TComponent& root, std::string_view text) {
+  CheckFormSize(text);
   const TFormObject tree = ParseTextForm(text);
   bool matches = false;
   for (const TClassInfo* c = &root.ClassInfo(); c != nullptr && !matches; c = c->Parent())
@@ -389,12 +426,22 @@ void ReadRootFromText(TComponent& root, std::string_view text) {
   }
 }
 
+}  // namespace
+
+TComponent* ReadComponentFromText(std::string_view text, TComponent* owner) {
+  return ReportingOutOfMemory([&] { return ReadComponentTree(text, owner); });
+}
+
+void ReadRootFromText(TComponent& root, std::string_view text) {
+  ReportingOutOfMemory([&] { ReadRootTree(root, text); });
+}
+
 TComponent* ReadComponentFromFile(const std::string& path, TComponent* owner) {
-  return ReadComponentFromText(ReadWholeFile(path), owner);
+  return ReadComponentFromText(ReportingOutOfMemory([&] { return ReadWholeFile(path); }), owner);
 }
 
 void ReadRootFromFile(TComponent& root, const std::string& path) {
-  ReadRootFromText(root, ReadWholeFile(path));
+  ReadRootFromText(root, ReportingOutOfMemory([&] { return ReadWholeFile(path); }));
 }
 
 }  // namespace vcl

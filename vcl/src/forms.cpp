@@ -6,6 +6,7 @@
 
 #include "vcl/backend.h"
 #include "vcl/stdctrls.h"
+#include "vcl/limits.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -39,7 +40,9 @@ const TClassInfo& TForm::StaticClassInfo() {
                              TBorderIcons{biSystemMenu, biMinimize, biMaximize})
           .String("Caption", &TForm::Caption, &TForm::setCaption, "TCaption")
           .Integer("ClientHeight", &TForm::ClientHeight, &TForm::setClientHeight)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Integer("ClientWidth", &TForm::ClientWidth, &TForm::setClientWidth)
+          .InRange(-MaxCoordinate, MaxCoordinate)
           .Color("Color", &TForm::Color, &TForm::setColor, clBtnFace)
           .Object("Font", TFont::StaticClassInfo(), &TForm::Font)
           .Boolean("OldCreateOrder", &TForm::OldCreateOrder, &TForm::setOldCreateOrder, false)

@@ -28,6 +28,7 @@ using TEntryProc = void (*)();
 struct TLoaderState {
   std::recursive_mutex Lock;
   std::vector<TModuleRecord*> Modules;  // load order
+  bool ExitHandlerRegistered = false;
 };
 
 // Never destroyed: the exit handler below needs it after static destructors
@@ -52,6 +53,9 @@ void Finalize(TModuleRecord& module) {
 // module's static destructors are registered while it is being opened. One
 // handler registered after each opening therefore runs before the static
 // destructors of every module still loaded; the first to run does all the work.
+// A library that was mapped already (linked by the host, or kept mapped after
+// an earlier unload) registered its destructors before an earlier handler, so
+// loading it again needs none: handlers do not pile up over load cycles.
 void FinalizeAtExit() {
   TLoaderState& state = State();
   std::lock_guard guard(state.Lock);
@@ -75,6 +79,11 @@ HMODULE LoadPackage(const std::string& fileName) {
   std::lock_guard guard(state.Lock);
 
   ::dlerror();
+  bool mappedBefore = false;
+  if (void* present = ::dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+    mappedBefore = true;
+    ::dlclose(present);
+  }
   void* handle = ::dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
@@ -93,7 +102,10 @@ HMODULE LoadPackage(const std::string& fileName) {
 
   auto* record = new TModuleRecord{handle, fileName, 1, false};
   state.Modules.push_back(record);
-  std::atexit(FinalizeAtExit);
+  if (!mappedBefore || !state.ExitHandlerRegistered) {
+    std::atexit(FinalizeAtExit);
+    state.ExitHandlerRegistered = true;
+  }
   try {
     if (TEntryProc init = FindEntry(handle, "VclModuleInitialize")) init();
   } catch (...) {

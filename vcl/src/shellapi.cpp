@@ -1,19 +1,17 @@
 #include "vcl/shellapi.h"
 
-#include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace vcl {
 
@@ -22,11 +20,6 @@ namespace {
 TShellExecuteHook& HookSlot() {
   static TShellExecuteHook hook;
   return hook;
-}
-
-std::chrono::milliseconds& WaitBoundSlot() {
-  static std::chrono::milliseconds bound{3000};
-  return bound;
 }
 
 bool HasControlCharacter(const std::string& s) {
@@ -46,122 +39,145 @@ bool SameAsciiText(const std::string& a, const char* b) {
   return i == a.size() && b[i] == '\0';
 }
 
-int CodeForSpawnError(int error) {
-  switch (error) {
-    case ENOENT:
+template <class T>
+using TObjectPtr = std::unique_ptr<T, decltype([](T* p) { g_object_unref(p); })>;
+using TErrorPtr = std::unique_ptr<GError, decltype([](GError* e) { g_error_free(e); })>;
+using TCharPtr = std::unique_ptr<char, decltype([](char* s) { g_free(s); })>;
+
+int CodeForSpawnError(const GError* error) {
+  if (error == nullptr || error->domain != G_SPAWN_ERROR) return SE_ERR_NOASSOC;
+  switch (error->code) {
+    case G_SPAWN_ERROR_NOENT:
       return SE_ERR_FNF;
-    case ENOTDIR:
+    case G_SPAWN_ERROR_CHDIR:
+    case G_SPAWN_ERROR_NOTDIR:
       return SE_ERR_PNF;
-    case EACCES:
-    case EPERM:
-    case ETXTBSY:
+    case G_SPAWN_ERROR_ACCES:
+    case G_SPAWN_ERROR_PERM:
+    case G_SPAWN_ERROR_TXTBUSY:
       return SE_ERR_ACCESSDENIED;
-    case ENOMEM:
-    case E2BIG:
+    case G_SPAWN_ERROR_NOMEM:
+    case G_SPAWN_ERROR_TOO_BIG:
       return SE_ERR_OOM;
-    case ENOEXEC:
-    case ELIBBAD:
+    case G_SPAWN_ERROR_NOEXEC:
+    case G_SPAWN_ERROR_LIBBAD:
       return SE_ERR_BAD_FORMAT;
-    case EAGAIN:
-    case EMFILE:
-    case ENFILE:
+    case G_SPAWN_ERROR_FORK:
+    case G_SPAWN_ERROR_MFILE:
+    case G_SPAWN_ERROR_NFILE:
       return SE_ERR_OOR;
     default:
       return SE_ERR_FNF;
   }
 }
 
-// xdg-open's exit codes: 1 bad command line, 2 file does not exist, 3 a tool
-// it needs is missing, 4 the action failed. A started program gets the same
-// reading.
-int CodeForExitStatus(int status) {
-  if (WIFEXITED(status)) {
-    switch (WEXITSTATUS(status)) {
-      case 0:
-        return SE_OK;
-      case 1:
-        return SE_ERR_BAD_FORMAT;
-      case 2:
-        return SE_ERR_FNF;
-      default:
-        return SE_ERR_NOASSOC;
-    }
+// PATH without empty or relative entries: an empty entry would make the
+// program lookup search the current folder. With no PATH at all, the
+// system's default path (which has no such entry).
+std::string SearchPath() {
+  const char* path = std::getenv("PATH");
+  std::string from;
+  if (path != nullptr) {
+    from = path;
+  } else {
+    const std::size_t n = confstr(_CS_PATH, nullptr, 0);
+    std::string def(n, '\0');
+    if (n > 0) confstr(_CS_PATH, def.data(), n);
+    from = def.c_str();
   }
-  return SE_ERR_NOASSOC;  // killed by a signal
+  std::string out;
+  std::size_t start = 0;
+  while (start <= from.size()) {
+    std::size_t end = from.find(':', start);
+    if (end == std::string::npos) end = from.size();
+    const std::string entry = from.substr(start, end - start);
+    if (!entry.empty() && entry.front() == '/') {
+      if (!out.empty()) out += ':';
+      out += entry;
+    }
+    start = end + 1;
+  }
+  return out;
 }
 
-// RAII for the spawn attribute objects.
-struct TSpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  bool ok = false;
-  TSpawnSetup() {
-    if (posix_spawn_file_actions_init(&actions) != 0) return;
-    if (posix_spawnattr_init(&attr) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      return;
-    }
-    ok = true;
-  }
-  ~TSpawnSetup() {
-    if (!ok) return;
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  TSpawnSetup(const TSpawnSetup&) = delete;
-  TSpawnSetup& operator=(const TSpawnSetup&) = delete;
-};
-
-// Starts argv[0] (looked up on PATH when it has no '/') and waits a bounded
-// time for it. Returns a result code.
-int Spawn(const std::vector<std::string>& args, const std::string& directory) {
-  TSpawnSetup setup;
-  if (!setup.ok) return SE_ERR_OOR;
-  int rc = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  // Nothing of ours beyond stdout and stderr reaches the child.
-  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-  if (rc == 0 && !directory.empty() && directory != ".")
-    rc = posix_spawn_file_actions_addchdir_np(&setup.actions, directory.c_str());
-  // A fresh session, default signal handling and an empty signal mask: the
-  // child neither inherits our blocked signals nor dies with our terminal.
-  sigset_t none, all;
+// The started program's own session, and default signal handling with
+// nothing blocked: it neither inherits our blocked or ignored signals nor
+// dies with our terminal. Runs in the child between fork and exec.
+void PrepareChild(gpointer) {
+  setsid();
+  sigset_t none;
   sigemptyset(&none);
-  sigfillset(&all);
-  if (rc == 0) rc = posix_spawnattr_setsigmask(&setup.attr, &none);
-  if (rc == 0) rc = posix_spawnattr_setsigdefault(&setup.attr, &all);
-  if (rc == 0)
-    rc = posix_spawnattr_setflags(
-        &setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-  if (rc != 0) return CodeForSpawnError(rc);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+}
 
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+// Flags for every start: the program runs detached from us. Without
+// G_SPAWN_DO_NOT_REAP_CHILD, GLib starts it through a short-lived
+// intermediate process that it waits for at once, so the program itself is
+// never our child: nothing to reap later, no zombie, and no dependence on what
+// the host does with SIGCHLD. The call still learns whether exec succeeded.
+constexpr int kSpawnFlags = G_SPAWN_SEARCH_PATH_FROM_ENVP | G_SPAWN_STDIN_FROM_DEV_NULL;
+
+// The environment of a started program: ours, with the cleaned search path.
+gchar** ChildEnvironment() {
+  gchar** env = g_get_environ();
+  return g_environ_setenv(env, "PATH", SearchPath().c_str(), TRUE);
+}
+
+int StartProgram(const std::string& program, const std::string* argument,
+                 const std::string& directory) {
+  std::vector<gchar*> argv{const_cast<gchar*>(program.c_str())};
+  if (argument != nullptr && !argument->empty())
+    argv.push_back(const_cast<gchar*>(argument->c_str()));
   argv.push_back(nullptr);
+  gchar** env = ChildEnvironment();
+  GError* raw = nullptr;
+  const gboolean ok = g_spawn_async(
+      directory.empty() || directory == "." ? nullptr : directory.c_str(), argv.data(), env,
+      static_cast<GSpawnFlags>(kSpawnFlags), PrepareChild, nullptr, nullptr, &raw);
+  g_strfreev(env);
+  TErrorPtr error(raw);
+  return ok ? SE_OK : CodeForSpawnError(error.get());
+}
 
-  pid_t pid = -1;
-  rc = posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ);
-  if (rc != 0) return CodeForSpawnError(rc);
-
-  const auto deadline = std::chrono::steady_clock::now() + ShellWaitBound();
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return CodeForExitStatus(status);
-    if (done < 0 && errno != EINTR) return SE_OK;  // reaped elsewhere; it did start
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+// The handler the desktop's association data names for a URL: by its scheme,
+// and for a local file by the file's content type.
+GAppInfo* HandlerFor(const std::string& url) {
+  TCharPtr scheme(g_uri_parse_scheme(url.c_str()));
+  if (scheme != nullptr && scheme.get()[0] != '\0') {
+    if (GAppInfo* app = g_app_info_get_default_for_uri_scheme(scheme.get())) return app;
+    if (g_ascii_strcasecmp(scheme.get(), "file") != 0) return nullptr;
   }
-  // Still running: an opener that hands over to a browser may stay a while.
-  // Reap it when it ends so that it never lingers as a zombie.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return SE_OK;
+  TObjectPtr<GFile> file(g_file_new_for_uri(url.c_str()));
+  return g_file_query_default_handler(file.get(), nullptr, nullptr);
+}
+
+int OpenUrl(const std::string& url, const std::string& directory) {
+  TObjectPtr<GAppInfo> app(HandlerFor(url));
+  GError* raw = nullptr;
+  if (app == nullptr) {
+    // Inside a sandbox the desktop portal answers for the host's handlers;
+    // GIO asks it only there. Elsewhere this fails at once as well.
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw)) return SE_OK;
+    TErrorPtr error(raw);
+    return SE_ERR_NOASSOC;
+  }
+  GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+  gboolean ok = FALSE;
+  if (G_IS_DESKTOP_APP_INFO(app.get())) {
+    TObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    g_app_launch_context_setenv(context.get(), "PATH", SearchPath().c_str());
+    ok = g_desktop_app_info_launch_uris_as_manager(
+        G_DESKTOP_APP_INFO(app.get()), &uris, context.get(), static_cast<GSpawnFlags>(kSpawnFlags),
+        PrepareChild, nullptr, nullptr, nullptr, &raw);
+  } else {
+    ok = g_app_info_launch_uris(app.get(), &uris, nullptr, &raw);
+  }
+  (void)directory;  // the handler starts where its desktop entry says
+  TErrorPtr error(raw);
+  return ok ? SE_OK : CodeForSpawnError(error.get());
 }
 
 }  // namespace
@@ -176,21 +192,16 @@ int SpawnShellExecute(std::intptr_t /*ownerWindow*/, const std::string& verb,
     if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return SE_ERR_PNF;
   }
 
-  std::vector<std::string> args;
   if (parameters == nullptr) {
     if (file.empty()) return SE_ERR_FNF;
     if (HasControlCharacter(file) || file.front() == '-') return SE_ERR_BAD_FORMAT;
-    args = {"xdg-open", file};
-  } else {
-    if (file.empty() || file.front() == '-' || file.find('\0') != std::string::npos)
-      return SE_ERR_FNF;
-    args = {file};
-    if (!parameters->empty()) {
-      if (HasControlCharacter(*parameters) || parameters->front() == '-') return SE_ERR_BAD_FORMAT;
-      args.push_back(*parameters);
-    }
+    return OpenUrl(file, directory);
   }
-  return Spawn(args, directory);
+  if (file.empty() || file.front() == '-' || file.find('\0') != std::string::npos)
+    return SE_ERR_FNF;
+  if (!parameters->empty() && (HasControlCharacter(*parameters) || parameters->front() == '-'))
+    return SE_ERR_BAD_FORMAT;
+  return StartProgram(file, parameters, directory);
 }
 
 int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
@@ -201,14 +212,6 @@ int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::
 
 TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook) {
   return std::exchange(HookSlot(), std::move(hook));
-}
-
-std::chrono::milliseconds ShellWaitBound() {
-  return WaitBoundSlot();
-}
-
-void SetShellWaitBound(std::chrono::milliseconds bound) {
-  WaitBoundSlot() = bound;
 }
 
 }  // namespace vcl

@@ -11,6 +11,7 @@
 #include "qtbackend.h"
 #include "qtwindows.h"
 #include "vcl/forms.h"
+#include "vcl/limits.h"
 #include "vcl/qt/qtapp.h"
 #include "vcl/qt/qttesting.h"
 
@@ -80,6 +81,7 @@ void CollectBounds(const TWinControl& window, std::vector<TRect>& out) {
 }  // namespace
 
 QImage RenderFormToImage(TForm& form) {
+  CheckRenderSize(form.ClientWidth(), form.ClientHeight());
   TFormWindow* window = WindowOf(form);
   window->SyncFromForm();
   // Controls may size themselves while they paint; a window then paints

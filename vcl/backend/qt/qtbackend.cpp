@@ -20,6 +20,7 @@
 #include "qtwindows.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
+
 #include "vcl/menus.h"
 #include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The module loader: shared libraries loaded at run time, initialised once per
-// process and finalised once, like the framework's runtime packages.
+// The module loader: shared libraries loaded at run time, initialised when
+// loaded and finalised when unloaded, like the framework's runtime packages.
 //
 // A module exports the C functions VclModuleInitialize and VclModuleFinalize
 // (both optional), normally through VCL_MODULE_ENTRY. Loading a module that is
@@ -31,14 +31,17 @@ void UnloadPackage(HMODULE module);
 // name (or the handle is null).
 void* GetProcAddress(HMODULE module, std::string_view name);
 
-// Guards a module's entry points so that each body runs once, whoever calls
-// them and however often (for example a module linked into a test program
-// and loaded by file name as well).
+// Guards a module's entry points so that the bodies alternate: initialisation
+// runs once until finalisation has run, whoever calls them and however often
+// (for example a module linked into a test program and loaded by file name as
+// well). A library that stays mapped after its unload, because the host links
+// it or the dynamic linker may not unmap it, keeps this state; the next load
+// then initialises again.
 class TModuleEntryState {
  public:
   template <class F>
   void Initialize(F&& fn) {
-    if (FState != 0) return;
+    if (FState == 1) return;
     FState = 1;  // set first: the body may load other modules that call back
     try {
       Call(fn);
@@ -62,7 +65,7 @@ class TModuleEntryState {
     else
       fn();
   }
-  int FState = 0;  // 0 not initialised, 1 initialised, 2 finalised
+  int FState = 0;  // 0 never initialised, 1 initialised, 2 finalised
 };
 
 }  // namespace vcl

@@ -3,7 +3,6 @@
 // program with one argument. Results follow the platform convention: above
 // 32 on success, an error code of 32 or less on failure.
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,21 +21,26 @@ inline constexpr int SE_ERR_NOASSOC = 31;
 // What a successful request returns.
 inline constexpr int SE_OK = 42;
 
-// With `parameters` null, `file` is a URL handed to `xdg-open` (found on PATH)
-// as its only argument. Otherwise `file` is the program to start and
-// `*parameters` its only argument, unsplit and unquoted (an empty string: no
-// argument). No shell is involved. `directory` "." (or empty) is the current
-// one. The verb must be "open" (or empty).
+// With `parameters` null, `file` is a URL opened with the handler that the
+// desktop's association data (mimeapps.list and desktop entries, through
+// GIO) names for its scheme, or for a local file its content type; inside a
+// sandbox the desktop portal decides. Otherwise `file` is the program to
+// start and `*parameters` its only argument, unsplit and unquoted (an empty
+// string: no argument). No shell is involved. `directory` "." (or empty) is
+// the current one; a program starts there.
+// The verb must be "open" (or empty).
+//
+// The call returns as soon as the handler or program has been started:
+// success then, a failure code at once when there is no handler
+// (SE_ERR_NOASSOC) or it cannot be started. It never waits for the started
+// process, which is not left as a child of ours: nothing to reap, the same
+// answer whatever the host does with SIGCHLD. Programs are looked up only in
+// the absolute folders of PATH, never in the current folder.
 //
 // Refused without starting anything: a URL or argument with a control
 // character, or one that begins with '-' (it would reach the program as an
 // option) -> SE_ERR_BAD_FORMAT; a program name that begins with '-' ->
 // SE_ERR_FNF.
-//
-// The call waits for the started process at most ShellWaitBound(): exiting
-// with 0 in that time is success, exiting otherwise a failure code; still
-// running afterwards counts as success and the process is reaped in the
-// background.
 int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
                  const std::string* parameters, const std::string& directory, int showCmd);
 
@@ -50,10 +54,6 @@ TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook);
 // The real request, whatever hook is installed.
 int SpawnShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
                       const std::string* parameters, const std::string& directory, int showCmd);
-
-// How long the GUI thread waits for a started process to report failure.
-std::chrono::milliseconds ShellWaitBound();
-void SetShellWaitBound(std::chrono::milliseconds bound);
 
 class TScopedShellExecute {
  public:

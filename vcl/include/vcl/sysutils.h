@@ -19,6 +19,18 @@ class Exception : public std::exception {
   std::string FMessage;
 };
 
+// A failed input or output operation: the message as usual, and the system's
+// error code (an errno value) for hosts that want the reason.
+class EInOutError : public Exception {
+ public:
+  EInOutError(std::string message, int errorCode)
+      : Exception(std::move(message)), FErrorCode(errorCode) {}
+  int ErrorCode() const noexcept { return FErrorCode; }
+
+ private:
+  int FErrorCode;
+};
+
 // Unicode-aware text helpers on UTF-8 strings (ICU underneath).
 // Case folding follows Unicode's full folding, so "Ärger" and "äRGER" match.
 // Text that is not well-formed UTF-8 is folded byte-wise: ASCII letters are
@@ -41,10 +53,22 @@ std::string StripAccelerator(std::string_view caption);
 
 // Replaces the file `fileName` with `contents` so that readers see either the
 // old file or the whole new one: a temporary file in the same folder is
-// written, flushed to disk and renamed over the old file. An existing file
-// keeps its permissions (a symbolic link is followed to its target). On any
-// failure the old file is left as it was, no temporary file stays behind, and
-// an Exception names the file and the reason.
+// written, flushed to disk and renamed over the old file.
+//
+// Only a regular file, or a name that does not exist yet, is replaced. A
+// symbolic link is followed to the regular file it names, and that file is
+// replaced; a link that cannot be resolved (dangling, a loop, or pointing at
+// something without a name such as a pipe) is an error, as is a name for a
+// folder, device, FIFO or socket: nothing on disk changes then.
+//
+// An existing file keeps its permission bits and, where the process may
+// change them, its owner and group. Being a new file, the result no longer
+// shares its contents with other hard links to the old one.
+//
+// On any failure the old file is left as it was, no temporary file stays
+// behind, and an EInOutError names the file and the reason, with the errno
+// value: EISDIR for a folder, EINVAL for another kind of file that is not
+// regular, the system's own code otherwise.
 void WriteFileAtomically(const std::string& fileName, std::string_view contents);
 
 }  // namespace vcl

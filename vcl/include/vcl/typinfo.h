@@ -53,6 +53,8 @@ struct TPropInfo {
   // The recorded default; only ordinal kinds (integer, Boolean, enumeration,
   // set, colour, cursor) can record one.
   std::optional<std::int64_t> Default;
+  // Integers: the values a form file may give; empty means the whole type.
+  std::optional<std::pair<std::int64_t, std::int64_t>> Range;
 
   // Ordinal kinds (a set travels as its bit mask).
   std::function<std::int64_t(const TObject&)> GetOrd;
@@ -244,6 +246,11 @@ class TClassInfoBuilder {
       return std::invoke(getter, static_cast<const C&>(o));
     };
     FInfo.FProps.push_back(std::move(p));
+    return *this;
+  }
+  // Limits the values a form file may give the integer property described last.
+  TClassInfoBuilder& InRange(std::int64_t lo, std::int64_t hi) {
+    FInfo.FProps.back().Range = std::pair{lo, hi};
     return *this;
   }
   // Applies a stored rule to the property described last.

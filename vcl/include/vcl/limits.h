@@ -1,0 +1,49 @@
+#pragma once
+// What a form file may ask of the process. Every limit is far above anything a
+// real form needs, and low enough that no file within them makes reading or
+// rendering take more than a few hundred megabytes or a couple of seconds.
+
+#include <cstdint>
+#include <string>
+
+#include "vcl/sysutils.h"
+
+namespace vcl {
+
+// A form file is read whole; the largest real forms are a few hundred KB.
+inline constexpr std::uint64_t MaxFormFileSize = std::uint64_t{8} * 1024 * 1024;
+
+// Components in one form: each costs a few KB once loaded, so a file within
+// the size limit could otherwise ask for gigabytes. The largest real forms
+// hold a few hundred.
+inline constexpr int MaxFormComponents = 128 * 1024;
+
+// Positions and sizes of controls. Sums along a chain of nested controls
+// (at most MaxFormNesting deep) stay far inside an int.
+inline constexpr int MaxCoordinate = 4 * 1024 * 1024;
+
+// Font heights in pixels, either sign: taller than any screen.
+inline constexpr int MaxFontHeight = 4096;
+
+// A picture: 4096 x 4096 pixels at 4 bytes each is 64 MB.
+inline constexpr std::int64_t MaxPicturePixels = std::int64_t{4096} * 4096;
+
+// A form rendered to an image: an 8K screen (7680 x 4320) fits, at most 128 MB.
+inline constexpr std::int64_t MaxRenderPixels = std::int64_t{32} * 1024 * 1024;
+inline constexpr int MaxRenderSide = 32768;
+
+// Raised when reading runs out of memory, so that a host can tell it from a
+// malformed file.
+class EOutOfMemory : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raises Exception naming the size when a form of this client size may not be
+// rendered to an image.
+void CheckRenderSize(std::int64_t width, std::int64_t height);
+
+// Clamps a position or size to +-MaxCoordinate.
+int ClampCoordinate(int value);
+
+}  // namespace vcl
