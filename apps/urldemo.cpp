@@ -252,14 +252,18 @@ int main(int argc, char** argv) {
                 << *line.History << ".other (not visited)\n";
     }
     for (const auto& [a, file] : line.Saves) {
-      urllabel::UrlBase->SaveToFile(a == "--save-other", file);
-      std::cout << "\nSaved " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "
+      std::cout << "\nSaving " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "
                 << file << "\n";
+      urllabel::UrlBase->SaveToFile(a == "--save-other", file);
     }
     form.reset();
     vcl::UnloadPackage(module);
   } catch (const vcl::EFormError& e) {
     std::cerr << line.FormFile << ":" << e.Message() << "\n";
+    return 1;
+  } catch (const vcl::EInOutError& e) {
+    // The registry says only that saving failed; the system says why.
+    std::cerr << "urldemo: " << e.Message() << ": " << std::strerror(e.ErrorCode()) << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "urldemo: " << e.what() << "\n";
