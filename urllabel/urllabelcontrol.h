@@ -156,21 +156,21 @@ class TUrlLabel : public vcl::TGraphicControl {
   // entry is still executing, so they are freed once it has returned.
   std::vector<vcl::TMenuItem*> FRetiredEntries;
   int FCommandDepth = 0;
-  bool FVisited = false;
-  bool FTransparent = false;
-  bool FAutoSize = false;
-  TLinkType FLinkType = ltEmail;
-  vcl::TColor FLinkColor = 0;
-  vcl::TColor FVisitedColor = 0;
+  bool FVisited = DefaultVisited;
+  bool FTransparent = DefaultTransparent;
+  bool FAutoSize = DefaultAutoSize;
+  TLinkType FLinkType = DefaultLinkType;
+  vcl::TColor FLinkColor = DefaultLinkColor;
+  vcl::TColor FVisitedColor = DefaultVisitedColor;
   TBeforeExecuteEvent FOnBeforeExecuted;
   TAfterExecuteEvent FOnAfterExecuted;
   TExecuteEvent FOnExecute;
   std::string FUserHint;
   std::string FAlias;
-  TLinkMenuItems FMenuItems;
-  TLinkLayoutType FLinkLayout = llyText;
+  TLinkMenuItems FMenuItems = DefaultMenuItems;
+  TLinkLayoutType FLinkLayout = DefaultLinkLayout;
   std::unique_ptr<vcl::TBitmap> FBitmap;
-  vcl::TColor FTransparentColor = 0;
+  vcl::TColor FTransparentColor = DefaultTransparentColor;
 };
 
 }  // namespace urllabel

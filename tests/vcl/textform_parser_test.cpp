@@ -37,6 +37,9 @@ std::string CaptionOf(const std::string& text) {
 // Every public form file of the corpus parses, and what the writer makes of
 // it parses back to the same tree and is written identically again.
 TEST(TextFormCorpus, EveryFileParsesAndRoundTrips) {
+  // The corpus lives beside the repository, not in it.
+  if (!std::filesystem::is_directory(CORPUS_DIR))
+    GTEST_SKIP() << "skipped: no form corpus at " << CORPUS_DIR;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR)) {
     const auto ext = entry.path().extension();

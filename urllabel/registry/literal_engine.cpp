@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "urllabel/registry_engine.h"
+#include "urllabel/registry/engine.h"
 #include "urllabel/urllabelcontrol.h"
 
 namespace urllabel::detail {
@@ -90,34 +90,34 @@ void TLiteralEngine::DetachControl(TUrlLabel* Control) {
 void TLiteralEngine::SetAll() {
   const std::size_t count = FControls.size();
   for (std::size_t i = 0; i < count && i < FControls.size(); ++i) {
-    TUrlLabel* L = FControls[i];
-    const std::string c = L->Caption();
-    if (c.empty()) continue;
-    if (FVisitedUrlList.IndexOf(c) != -1) {
-      if (!L->Visited()) L->setVisited(true);
-    } else if (FOtherUrls.IndexOf(c) != -1) {
-      if (L->Visited()) L->setVisited(false);
+    TUrlLabel* link = FControls[i];
+    const std::string caption = link->Caption();
+    if (caption.empty()) continue;
+    if (FVisitedUrlList.IndexOf(caption) != -1) {
+      if (!link->Visited()) link->setVisited(true);
+    } else if (FOtherUrls.IndexOf(caption) != -1) {
+      if (link->Visited()) link->setVisited(false);
     } else {
-      AttacheControl(L);
+      AttacheControl(link);
     }
   }
 }
 
 void TLiteralEngine::VisitedChanged(TUrlLabel* Control) {
   if (Control->IsDesigning()) return;
-  const std::string c = Control->Caption();
-  if (c.empty()) return;
+  const std::string caption = Control->Caption();
+  if (caption.empty()) return;
   if (Control->Visited()) {
     if (!IsAttached(Control)) AttacheControl(Control);
     if (!Control->Visited()) WriteVisitedFlag(Control, true);
-    if (FVisitedUrlList.IndexOf(c) == -1) FVisitedUrlList.Add(c);
-    const int i = FOtherUrls.IndexOf(c);
+    if (FVisitedUrlList.IndexOf(caption) == -1) FVisitedUrlList.Add(caption);
+    const int i = FOtherUrls.IndexOf(caption);
     if (i != -1) FOtherUrls.Delete(i);
   } else {
     if (!IsAttached(Control)) AttacheControl(Control);
     if (Control->Visited()) WriteVisitedFlag(Control, false);
-    if (FOtherUrls.IndexOf(c) == -1) FOtherUrls.Add(c);
-    const int i = FVisitedUrlList.IndexOf(c);
+    if (FOtherUrls.IndexOf(caption) == -1) FOtherUrls.Add(caption);
+    const int i = FVisitedUrlList.IndexOf(caption);
     if (i != -1) FVisitedUrlList.Delete(i);
   }
   Control->Invalidate();
@@ -126,18 +126,18 @@ void TLiteralEngine::VisitedChanged(TUrlLabel* Control) {
 
 void TLiteralEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) {
   if (Control->IsDesigning()) return;
-  const std::string o = Control->Caption();
+  const std::string oldCaption = Control->Caption();
   // Drops the old address when no other attached control shows it exactly.
   auto dropOldIfUnshown = [&] {
-    if (o.empty()) return;
+    if (oldCaption.empty()) return;
     int others = 0;
     const std::size_t count = FControls.size();
     for (std::size_t i = 0; i < count && i < FControls.size(); ++i)
-      if (FControls[i] != Control && FControls[i]->Caption() == o) ++others;
+      if (FControls[i] != Control && FControls[i]->Caption() == oldCaption) ++others;
     if (others != 0) return;
-    int i = FVisitedUrlList.IndexOf(o);
+    int i = FVisitedUrlList.IndexOf(oldCaption);
     if (i != -1) FVisitedUrlList.Delete(i);
-    i = FOtherUrls.IndexOf(o);
+    i = FOtherUrls.IndexOf(oldCaption);
     if (i != -1) FOtherUrls.Delete(i);
   };
   if (Control->Visited()) {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <new>
 
-#include "urllabel/registry_engine.h"
+#include "urllabel/registry/engine.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/dialogs.h"
 

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "urllabel/registry_engine.h"
+#include "urllabel/registry/engine.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/sysutils.h"
 
@@ -488,30 +488,30 @@ void TFastEngine::Walk() {
     }
     const std::uint32_t node = it->second;
     frames.back() = it->first + 1;
-    TUrlLabel* L = FNodes[node].Control;
-    if (L->Caption() != FNodes[node].Variant->Text) {
+    TUrlLabel* link = FNodes[node].Control;
+    if (link->Caption() != FNodes[node].Variant->Text) {
       // Filed under a caption it no longer shows: file it afresh.
       Leave(node);
-      Join(node, L->Caption());
+      Join(node, link->Caption());
       Evaluate(node);
     }
-    if (L->Caption().empty()) continue;
+    if (link->Caption().empty()) continue;
     bool nested = false;
     switch (FNodes[node].Key->State()) {
       case asVisited:
-        if (!L->Visited())
-          nested = CallSetter(L, true);
+        if (!link->Visited())
+          nested = CallSetter(link, true);
         else
           Evaluate(node);
         break;
       case asOther:
-        if (L->Visited())
-          nested = CallSetter(L, false);
+        if (link->Visited())
+          nested = CallSetter(link, false);
         else
           Evaluate(node);
         break;
       case asUnlisted:
-        AttacheControl(L);
+        AttacheControl(link);
         break;
     }
     if (nested) frames.push_back(0);
@@ -586,8 +586,8 @@ void TFastEngine::VisitedChanged(TUrlLabel* Control) {
   Sync();
   if (Control->IsDesigning()) return;
   Refresh(Control);
-  const std::string c = Control->Caption();
-  if (c.empty()) return;
+  const std::string caption = Control->Caption();
+  if (caption.empty()) return;
   const bool visited = Control->Visited();
   TList& same = FLists[visited ? lkVisited : lkOther];
   TList& opposite = FLists[visited ? lkOther : lkVisited];
@@ -599,8 +599,8 @@ void TFastEngine::VisitedChanged(TUrlLabel* Control) {
     WriteVisitedFlag(Control, visited);
     Refresh(Control);
   }
-  if (!InList(same, Lookup(c, Control))) Append(same, c, Control);
-  if (TKey* key = Lookup(c, Control); InList(opposite, key)) DeleteFirst(opposite, key);
+  if (!InList(same, Lookup(caption, Control))) Append(same, caption, Control);
+  if (TKey* key = Lookup(caption, Control); InList(opposite, key)) DeleteFirst(opposite, key);
   Control->Invalidate();
   Sync();
   if (walkDeferred)
@@ -609,15 +609,15 @@ void TFastEngine::VisitedChanged(TUrlLabel* Control) {
     Walk();
 }
 
-void TFastEngine::DropUnshown(TUrlLabel* Control, const std::string& o) {
-  if (o.empty()) return;
-  std::uint32_t others = ExactCount(o, Control);
+void TFastEngine::DropUnshown(TUrlLabel* Control, const std::string& oldCaption) {
+  if (oldCaption.empty()) return;
+  std::uint32_t others = ExactCount(oldCaption, Control);
   const std::uint32_t node = Find(Control);
-  if (node != NoIndex && FNodes[node].Variant->Text == o) --others;
+  if (node != NoIndex && FNodes[node].Variant->Text == oldCaption) --others;
   if (others != 0) return;
-  if (TKey* key = Lookup(o, Control); InList(FLists[lkVisited], key))
+  if (TKey* key = Lookup(oldCaption, Control); InList(FLists[lkVisited], key))
     DeleteFirst(FLists[lkVisited], key);
-  if (TKey* key = Lookup(o, Control); InList(FLists[lkOther], key))
+  if (TKey* key = Lookup(oldCaption, Control); InList(FLists[lkOther], key))
     DeleteFirst(FLists[lkOther], key);
 }
 
@@ -625,7 +625,7 @@ void TFastEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCapti
   TDepthGuard guard(*this);
   Sync();
   if (Control->IsDesigning()) return;
-  const std::string o = Control->Caption();
+  const std::string oldCaption = Control->Caption();
   const bool visited = Control->Visited();
   if (Find(Control) == NoIndex) {
     AttacheControl(Control);
@@ -635,7 +635,7 @@ void TFastEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCapti
     WriteVisitedFlag(Control, visited);
     Refresh(Control);
   }
-  DropUnshown(Control, o);
+  DropUnshown(Control, oldCaption);
   if (visited) {
     if (!InList(FLists[lkVisited], FindKey(NewCaption)))
       Append(FLists[lkVisited], NewCaption, nullptr);
