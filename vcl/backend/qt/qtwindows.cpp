@@ -254,6 +254,14 @@ TButtonWidget::TButtonWidget(TButton& button, QWidget* parent)
   });
 }
 
+void TButtonWidget::SyncText() {
+  if (TWinControl* control = Control()) setText(ToQString(control->Caption()));
+}
+
+void TButtonWidget::SyncState() {
+  if (auto* button = static_cast<TButton*>(Control())) setDefault(button->Default());
+}
+
 // ---- combo boxes -----------------------------------------------------------------
 
 TComboBoxWidget::TComboBoxWidget(TComboBox& combo, QWidget* parent)
@@ -367,9 +375,10 @@ TQtPeer::~TQtPeer() {
 
 void TQtPeer::BoundsChanged() {
   if (!FWidget) return;
-  if (auto* window = dynamic_cast<TFormWindow*>(FWidget.data())) {
-    window->SyncFromForm();
-    if (window->isVisible()) window->move(FControl.Left(), FControl.Top());
+  if (FWidget->isWindow()) {
+    // Only forms have top-level windows.
+    static_cast<TFormWindow*>(FWidget.data())->SyncFromForm();
+    if (FWidget->isVisible()) FWidget->move(FControl.Left(), FControl.Top());
     return;
   }
   FWidget->setGeometry(FControl.Left(), FControl.Top(), FControl.Width(), FControl.Height());
@@ -385,25 +394,14 @@ void TQtPeer::EnabledChanged() {
 
 void TQtPeer::TextChanged() {
   if (!FWidget) return;
-  if (auto* window = dynamic_cast<TFormWindow*>(FWidget.data()))
-    window->SyncFromForm();
-  else if (auto* button = dynamic_cast<TButtonWidget*>(FWidget.data()))
-    button->setText(ToQString(FControl.Caption()));
-  else if (auto* combo = dynamic_cast<TComboBoxWidget*>(FWidget.data()))
-    combo->SyncFromControl();
-  else
-    FWidget->update();
+  FFace->SyncText();
+  FWidget->update();
 }
 
 void TQtPeer::StateChanged() {
   if (!FWidget) return;
   FWidget->setToolTip(FWidget->isWindow() ? QString() : ShortHint(FControl));
-  if (auto* button = dynamic_cast<TButtonWidget*>(FWidget.data()))
-    button->setDefault(static_cast<TButton&>(FControl).Default());
-  else if (auto* combo = dynamic_cast<TComboBoxWidget*>(FWidget.data()))
-    combo->SyncFromControl();
-  else if (auto* pages = dynamic_cast<TPageControlWidget*>(FWidget.data()))
-    pages->SyncFromControl();
+  FFace->SyncState();
 }
 
 void TQtPeer::Invalidate(const TRect& rect) {

@@ -30,6 +30,10 @@ class TControlWidget {
   virtual ~TControlWidget() = default;
   TWinControl* Control() const { return FControl; }
   void ControlGone() { FControl = nullptr; }
+  // The control's caption, or its kind's own state, changed: the widget
+  // shows it.
+  virtual void SyncText() {}
+  virtual void SyncState() {}
 
  private:
   TWinControl* FControl;
@@ -66,6 +70,7 @@ class TFormWindow : public TPaintedWidget {
   TForm* Form() const;
   // Size and title from the form.
   void SyncFromForm();
+  void SyncText() override { SyncFromForm(); }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -77,6 +82,8 @@ class TFormWindow : public TPaintedWidget {
 class TButtonWidget : public QPushButton, public TControlWidget {
  public:
   TButtonWidget(TButton& button, QWidget* parent);
+  void SyncText() override;
+  void SyncState() override;
 };
 
 class TComboBoxWidget : public QComboBox, public TControlWidget {
@@ -84,6 +91,8 @@ class TComboBoxWidget : public QComboBox, public TControlWidget {
   TComboBoxWidget(TComboBox& combo, QWidget* parent);
   // Items, selection and text from the control, without reporting them back.
   void SyncFromControl();
+  void SyncText() override { SyncFromControl(); }
+  void SyncState() override { SyncFromControl(); }
 
  private:
   bool FSyncing = false;
@@ -94,6 +103,7 @@ class TPageControlWidget : public TPaintedWidget {
  public:
   TPageControlWidget(TPageControl& pages, QWidget* parent);
   void SyncFromControl();
+  void SyncState() override { SyncFromControl(); }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
