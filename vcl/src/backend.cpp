@@ -12,13 +12,12 @@ TWindowPeer::~TWindowPeer() = default;
 TBackend::~TBackend() = default;
 
 void TCanvasDevice::DrawFocusRect(const TRect& rect, TColor color) {
-  // Every other pixel, walking clockwise round the frame from the top-left.
+  // A checkerboard of the frame's pixels, walked clockwise from the top-left.
   const int right = rect.Right - 1;
   const int bottom = rect.Bottom - 1;
   if (right < rect.Left || bottom < rect.Top) return;
-  int step = 0;
   auto dot = [&](int x, int y) {
-    if (step++ % 2 == 0) FillRect({x, y, x + 1, y + 1}, color);
+    if ((x - rect.Left + y - rect.Top) % 2 == 0) FillRect({x, y, x + 1, y + 1}, color);
   };
   for (int x = rect.Left; x <= right; ++x) dot(x, rect.Top);
   for (int y = rect.Top + 1; y <= bottom; ++y) dot(right, y);
