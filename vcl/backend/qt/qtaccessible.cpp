@@ -9,11 +9,13 @@
 #include <QWindow>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qtconvert.h"
 #include "qtwindows.h"
 #include "vcl/forms.h"
+#include "vcl/qt/qttesting.h"
 
 namespace vcl::qt {
 
@@ -249,6 +251,15 @@ class TPaintedAccessible : public QAccessibleWidget {
   mutable std::map<TControl*, TEntry> FChildren;
 };
 
+TAccessibilityListener gListener;
+
+// Hands an event to the listener a test set, then to Qt, which passes it on
+// to the screen reader's bus while one listens.
+void Announce(QAccessibleEvent& event) {
+  if (gListener) gListener(&event);
+  QAccessible::updateAccessibility(&event);
+}
+
 QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
   if (auto* painted = dynamic_cast<TPaintedWidget*>(object)) return new TPaintedAccessible(painted);
   return nullptr;
@@ -256,12 +267,18 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
 
 }  // namespace
 
+TAccessibilityListener SetAccessibilityListener(TAccessibilityListener listener) {
+  return std::exchange(gListener, std::move(listener));
+}
+
 void InstallAccessibility() { QAccessible::installFactory(&Factory); }
 
 void RemoveAccessibility() { QAccessible::removeFactory(&Factory); }
 
 void NotifyAccessibility(TControl& control, TAccessibleChange change) {
-  if (!QAccessible::isActive() || dynamic_cast<TWinControl*>(&control) != nullptr) return;
+  // Changes are rare (a caption, a visited flag, the focus), so they are
+  // always reported; without a screen reader Qt drops them at once.
+  if (dynamic_cast<TWinControl*>(&control) != nullptr) return;
   TWinControl* host = control.HostWindow();
   if (host == nullptr || host->Peer() == nullptr) return;
   auto* widget = dynamic_cast<TPaintedWidget*>(static_cast<TQtPeer*>(host->Peer())->Widget());
@@ -272,12 +289,12 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change) {
   switch (change) {
     case TAccessibleChange::Name: {
       QAccessibleEvent e(iface, QAccessible::NameChanged);
-      QAccessible::updateAccessibility(&e);
+      Announce(e);
       break;
     }
     case TAccessibleChange::Description: {
       QAccessibleEvent e(iface, QAccessible::DescriptionChanged);
-      QAccessible::updateAccessibility(&e);
+      Announce(e);
       break;
     }
     case TAccessibleChange::State: {
@@ -287,16 +304,16 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change) {
       changed.focused = true;
       changed.traversed = true;
       QAccessibleStateChangeEvent e(iface, changed);
-      QAccessible::updateAccessibility(&e);
+      Announce(e);
       break;
     }
     case TAccessibleChange::Focus: {
       QAccessible::State changed;
       changed.focused = true;
       QAccessibleStateChangeEvent state(iface, changed);
-      QAccessible::updateAccessibility(&state);
+      Announce(state);
       QAccessibleEvent e(iface, QAccessible::Focus);
-      QAccessible::updateAccessibility(&e);
+      Announce(e);
       break;
     }
   }

@@ -13,8 +13,8 @@ namespace vcl::qt {
 void InstallAccessibility();
 void RemoveAccessibility();
 
-// Tells Qt's accessibility layer (when it is active) what changed about a
-// control painted by one of the framework's windows.
+// Tells Qt's accessibility layer what changed about a control painted by
+// one of the framework's windows.
 void NotifyAccessibility(TControl& control, TAccessibleChange change);
 
 }  // namespace vcl::qt
