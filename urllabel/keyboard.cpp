@@ -12,18 +12,20 @@ std::string TUrlLabel::ShownText() const {
   return FAlias.empty() ? LinkPrefix(FLinkType) + Caption() : FAlias;
 }
 
-bool TUrlLabel::AcceptsFocus() const { return !IsDesigning(); }
+bool TUrlLabel::AcceptsFocus() const {
+  return !IsDesigning();
+}
 
 bool TUrlLabel::KeyDown(vcl::TKeyCode key, vcl::TShiftState shift) {
-  const bool plain = !shift.Contains(vcl::ssShift) && !shift.Contains(vcl::ssCtrl) &&
-                     !shift.Contains(vcl::ssAlt);
+  const bool plain =
+      !shift.Contains(vcl::ssShift) && !shift.Contains(vcl::ssCtrl) && !shift.Contains(vcl::ssAlt);
   if ((key == vcl::VK_RETURN || key == vcl::VK_SPACE) && plain) {
     // Exactly what a left click leads to.
     Click();
     return true;
   }
-  const bool shiftOnly = shift.Contains(vcl::ssShift) && !shift.Contains(vcl::ssCtrl) &&
-                         !shift.Contains(vcl::ssAlt);
+  const bool shiftOnly =
+      shift.Contains(vcl::ssShift) && !shift.Contains(vcl::ssCtrl) && !shift.Contains(vcl::ssAlt);
   if (key == vcl::VK_APPS || (key == vcl::VK_F10 && shiftOnly)) {
     DoAccessibleAction(vcl::TAccessibleAction::ShowMenu);
     return true;
@@ -41,11 +43,10 @@ vcl::TRect TUrlLabel::FocusRect() const {
   font.setStyle(style.Include(vcl::fsUnderline));
   vcl::TBackend& backend = vcl::CurrentBackend();
   const int lineHeight = backend.TextExtent(font, {}).Height;
-  const int textWidth =
-      FAlias.empty() ? backend.TextExtent(font, LinkPrefix(FLinkType)).Width + 2 +
-                           backend.TextExtent(font, Caption()).Width
-                     : backend.TextExtent(font, FAlias).Width;
-  vcl::TRect r{2, 0, 4 + textWidth + 2, lineHeight + 2};
+  const int textWidth = FAlias.empty() ? backend.TextExtent(font, LinkPrefix(FLinkType)).Width + 2 +
+                                             backend.TextExtent(font, Caption()).Width
+                                       : backend.TextExtent(font, FAlias).Width;
+  vcl::TRect r{2, 0, 4 + textWidth + 2, lineHeight + 3};
   r.Right = std::min(r.Right, client.Right);
   r.Bottom = std::min(r.Bottom, client.Bottom);
   return r;
@@ -75,7 +76,8 @@ void TUrlLabel::DoAccessibleAction(vcl::TAccessibleAction action) {
     case vcl::TAccessibleAction::ShowMenu:
       // Below the link's text, where a keyboard user's eyes are; a menu
       // that holds nothing (a link never loaded) shows nothing.
-      if (FPopupMenu->Items()->Count() > 0) PopupMenuAt({4, std::min(Height(), FocusRect().Bottom)});
+      if (FPopupMenu->Items()->Count() > 0)
+        PopupMenuAt({4, std::min(Height(), FocusRect().Bottom)});
       break;
   }
 }

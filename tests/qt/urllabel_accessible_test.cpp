@@ -51,8 +51,8 @@ class DemoFormAccessible : public ::testing::Test {
           opened.push_back(file);
           return vcl::SE_OK;
         }) {
-    form.reset(dynamic_cast<vcl::TForm*>(
-        vcl::ReadComponentFromFile(EXAMPLES_DIR "/links.dfm", nullptr)));
+    form.reset(
+        dynamic_cast<vcl::TForm*>(vcl::ReadComponentFromFile(EXAMPLES_DIR "/links.dfm", nullptr)));
   }
   void SetUp() override {
     ASSERT_NE(form, nullptr);
@@ -168,8 +168,8 @@ TEST_F(DemoFormAccessible, FocusNameAndVisitedChangesAreAnnounced) {
   for (const TSeenEvent& e : seen)
     if (e.Type == QAccessible::StateChanged && e.Changed.traversed)
       traversed.insert(e.Name.toStdString());
-  EXPECT_EQ(traversed, (std::set<std::string>{"http://www.example.org",
-                                              "The same page, under another name"}));
+  EXPECT_EQ(traversed,
+            (std::set<std::string>{"http://www.example.org", "The same page, under another name"}));
   EXPECT_TRUE(ChildNamed("The same page, under another name")->state().traversed);
 
   seen.clear();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -276,4 +277,61 @@ TEST_F(LinkKeysInQt, ADarkDesktopPaletteGivesADarkFormWithBlueLinks) {
   EXPECT_GT(CountNear(image, RectOf(*Link("First")), kBlue), 20);
   // And back to the light face once the desktop is light again.
   EXPECT_EQ(vcl::qt::RenderFormToImage(*form).pixelColor(300, 120), before.color(QPalette::Window));
+}
+
+TEST(LinkInPanelKeys, ALinkOnAPanelTakesKeysThroughThePanelsWindow) {
+  TScopedUrlBase base;
+  std::vector<std::string> opened;
+  vcl::TScopedShellExecute shell([&](std::intptr_t, const std::string&, const std::string& file,
+                                     const std::string*, const std::string&, int) {
+    opened.push_back(file);
+    return vcl::SE_OK;
+  });
+  std::unique_ptr<vcl::TForm> form(dynamic_cast<vcl::TForm*>(vcl::ReadComponentFromText(
+      R"(object PanelForm: TForm
+  ClientWidth = 300
+  ClientHeight = 100
+  object Box: TPanel
+    Left = 10
+    Top = 10
+    Width = 200
+    Height = 60
+    object Inside: TUrlLabel
+      Left = 8
+      Top = 8
+      LinkType = ltFtp
+      Caption = 'ftp.example.org'
+    end
+  end
+  object Ok: TButton
+    Left = 220
+    Top = 10
+    Width = 70
+    Height = 25
+    Caption = 'OK'
+  end
+end
+)",
+      nullptr)));
+  ASSERT_NE(form, nullptr);
+  vcl::qt::RenderFormToImage(*form);
+  form->Show();
+  QWidget* window = vcl::qt::FormWidget(*form);
+  auto* panel = dynamic_cast<vcl::TWinControl*>(form->FindComponent("Box"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(form->FocusedControl(), form->FindComponent("Ok"));
+  vcl::qt::SendKey(window, Qt::Key_Tab);
+  EXPECT_EQ(form->FocusedControl(), form->FindComponent("Inside"));
+  EXPECT_EQ(window->focusWidget(), vcl::qt::ControlWidget(*panel));
+  vcl::qt::SendKey(window, Qt::Key_Return);
+  EXPECT_EQ(opened, std::vector<std::string>{"ftp://ftp.example.org"});
+  // The panel's window sends Tab on to the form.
+  vcl::qt::SendKey(window, Qt::Key_Tab);
+  EXPECT_EQ(form->FocusedControl(), form->FindComponent("Ok"));
+  // To a screen reader the link is a child of the panel.
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(vcl::qt::ControlWidget(*panel));
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->childCount(), 1);
+  EXPECT_EQ(box->child(0)->role(), QAccessible::Link);
+  EXPECT_EQ(box->child(0)->text(QAccessible::Name), "ftp://ftp.example.org");
 }

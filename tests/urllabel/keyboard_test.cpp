@@ -28,8 +28,9 @@ namespace {
 class LinkKeys : public ::testing::Test {
  protected:
   LinkKeys()
-      : use(backend), shell([this](std::intptr_t, const std::string&, const std::string& file,
-                                   const std::string*, const std::string&, int) {
+      : use(backend),
+        shell([this](std::intptr_t, const std::string&, const std::string& file, const std::string*,
+                     const std::string&, int) {
           opened.push_back(file);
           return vcl::SE_OK;
         }) {
@@ -70,8 +71,10 @@ TEST_F(LinkKeys, EnterAndSpaceOpenTheFocusedLinkOnceEachOtherKeysPass) {
   int okClicks = 0;
   ok->setOnClick(vcl::TNotifyEvent([&](vcl::TObject*) { ++okClicks; }));
   std::vector<std::string> events;
-  link->setOnBeforeExecuted(TBeforeExecuteEvent([&](vcl::TObject*, bool&) { events.push_back("before"); }));
-  link->setOnAfterExecuted(TAfterExecuteEvent([&](vcl::TObject*, int) { events.push_back("after"); }));
+  link->setOnBeforeExecuted(
+      TBeforeExecuteEvent([&](vcl::TObject*, bool&) { events.push_back("before"); }));
+  link->setOnAfterExecuted(
+      TAfterExecuteEvent([&](vcl::TObject*, int) { events.push_back("after"); }));
 
   link->SetFocus();
   const struct {
@@ -79,11 +82,8 @@ TEST_F(LinkKeys, EnterAndSpaceOpenTheFocusedLinkOnceEachOtherKeysPass) {
     vcl::TShiftState shift;
     int opens;
   } cases[] = {
-      {vcl::VK_RETURN, {}, 1},
-      {vcl::VK_SPACE, {}, 1},
-      {vcl::VK_RETURN, {vcl::ssCtrl}, 0},
-      {vcl::VK_SPACE, {vcl::ssAlt}, 0},
-      {vcl::VK_ESCAPE, {}, 0},
+      {vcl::VK_RETURN, {}, 1},          {vcl::VK_SPACE, {}, 1},  {vcl::VK_RETURN, {vcl::ssCtrl}, 0},
+      {vcl::VK_SPACE, {vcl::ssAlt}, 0}, {vcl::VK_ESCAPE, {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -142,7 +142,7 @@ TEST_F(LinkKeys, FocusFrameGoesRoundTheTextNotTheWholeControl) {
   EXPECT_EQ(r.Left, 2);
   EXPECT_EQ(r.Right, 4 + 7 * 6 + 2 + 15 * 6 + 2);
   EXPECT_EQ(r.Top, 0);
-  EXPECT_EQ(r.Bottom, 13 + 2);
+  EXPECT_EQ(r.Bottom, 13 + 3);
   link->setAlias("Home");
   EXPECT_EQ(link->FocusRect().Right, 4 + 4 * 6 + 2);
   // Never outside the control.

@@ -206,9 +206,8 @@ TEST_F(Focus, TheFocusedControlPaintsADottedFrameOnItsEdge) {
   EXPECT_TRUE(paintedDots().empty());
   spot->SetFocus();
   // A checkerboard of the 6 x 4 edge, clockwise from the top-left corner.
-  const std::vector<TRect> expected{{10, 5, 11, 6}, {12, 5, 13, 6}, {14, 5, 15, 6},
-                                    {15, 6, 16, 7}, {15, 8, 16, 9}, {13, 8, 14, 9},
-                                    {11, 8, 12, 9}, {10, 7, 11, 8}};
+  const std::vector<TRect> expected{{10, 5, 11, 6}, {12, 5, 13, 6}, {14, 5, 15, 6}, {15, 6, 16, 7},
+                                    {15, 8, 16, 9}, {13, 8, 14, 9}, {11, 8, 12, 9}, {10, 7, 11, 8}};
   EXPECT_EQ(paintedDots(), expected);
   spot->setEnabled(false);
   EXPECT_TRUE(paintedDots().empty());
@@ -272,7 +271,7 @@ TEST(SystemColours, ComeFromTheBackendInUse) {
     EXPECT_EQ(ColorToRGB(clBtnFace), 0x202020);
     EXPECT_EQ(ColorToRGB(clWindowText), 0xE0E0E0);
     EXPECT_EQ(ColorToRGB(clHighlight), 0xD77800);  // the fixed theme where the desktop says nothing
-    EXPECT_EQ(ColorToRGB(clBlue), clBlue);          // plain colours stay what they are
+    EXPECT_EQ(ColorToRGB(clBlue), clBlue);         // plain colours stay what they are
     EXPECT_EQ(ColorToRGB(clSystemColor | 200), clBlack);
 
     // A form in clBtnFace paints dark.

@@ -60,11 +60,11 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
 
   TControl* Control() const { return isValid() ? FControl : nullptr; }
 
-  bool isValid() const override { return !FAlive.expired() && FHost && FHost->Control() != nullptr; }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return FHost ? FHost->window()->windowHandle() : nullptr;
+  bool isValid() const override {
+    return !FAlive.expired() && FHost && FHost->Control() != nullptr;
   }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FHost ? FHost->window()->windowHandle() : nullptr; }
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
       QAccessible::Relation) const override {
     return {};
@@ -271,9 +271,13 @@ TAccessibilityListener SetAccessibilityListener(TAccessibilityListener listener)
   return std::exchange(gListener, std::move(listener));
 }
 
-void InstallAccessibility() { QAccessible::installFactory(&Factory); }
+void InstallAccessibility() {
+  QAccessible::installFactory(&Factory);
+}
 
-void RemoveAccessibility() { QAccessible::removeFactory(&Factory); }
+void RemoveAccessibility() {
+  QAccessible::removeFactory(&Factory);
+}
 
 void NotifyAccessibility(TControl& control, TAccessibleChange change) {
   // Changes are rare (a caption, a visited flag, the focus), so they are

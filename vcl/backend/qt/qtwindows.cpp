@@ -220,7 +220,8 @@ void TFormWindow::keyPressEvent(QKeyEvent* e) {
   }
   // A key held down over a focused link repeats; it activates once.
   const TControl* focused = form->FocusedControl();
-  const bool graphicFocused = focused != nullptr && dynamic_cast<const TWinControl*>(focused) == nullptr;
+  const bool graphicFocused =
+      focused != nullptr && dynamic_cast<const TWinControl*>(focused) == nullptr;
   if (key && e->isAutoRepeat() && graphicFocused) {
     used = true;
   } else if (key) {
