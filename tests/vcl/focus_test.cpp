@@ -151,6 +151,10 @@ TEST_F(FocusOrder, AGraphicAndAWindowedControlTakeTheFocusFromEachOther) {
   C->SetFocus();
   EXPECT_EQ(backend.AccessibilityNotes,
             (std::vector<TRecordingBackend::TAccessibilityNote>{{C, TAccessibleChange::Focus}}));
+
+  // A label takes no focus, asked or not.
+  L->SetFocus();
+  EXPECT_EQ(form->FocusedControl(), C);
 }
 
 TEST_F(FocusOrder, TheFocusedGraphicControlHearsKeysBeforeTheDialog) {

@@ -296,7 +296,7 @@ bool TControl::CanFocus() const {
 
 void TControl::SetFocus() {
   TForm* form = ParentForm();
-  if (form == nullptr) return;
+  if (form == nullptr || !CanFocus()) return;
   form->setFocusedControl(this);
   // The window that paints the control takes the platform's keyboard focus,
   // so that keys come to the form; then a screen reader hears of the focus.
@@ -343,7 +343,7 @@ void TGraphicControl::PaintTo(TCanvas& canvas) {
   Paint();
   if (alive.expired()) return;
   // A control that holds the keyboard focus shows where it is.
-  if (Focused() && CanFocus()) canvas.DrawFocusRect(FocusRect());
+  if (AcceptsFocus() && Focused() && CanFocus()) canvas.DrawFocusRect(FocusRect());
 }
 
 // ---- TWinControl -----------------------------------------------------------

@@ -283,12 +283,13 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change) {
   // Changes are rare (a caption, a visited flag, the focus), so they are
   // always reported; without a screen reader Qt drops them at once.
   if (dynamic_cast<TWinControl*>(&control) != nullptr) return;
+  if (control.AccessibleInfo().Role == TAccessibleRole::None) return;
   TWinControl* host = control.HostWindow();
   if (host == nullptr || host->Peer() == nullptr) return;
   auto* widget = dynamic_cast<TPaintedWidget*>(static_cast<TQtPeer*>(host->Peer())->Widget());
   if (widget == nullptr) return;
   auto* window = dynamic_cast<TPaintedAccessible*>(QAccessible::queryAccessibleInterface(widget));
-  if (window == nullptr || control.AccessibleInfo().Role == TAccessibleRole::None) return;
+  if (window == nullptr) return;
   QAccessibleInterface* iface = window->ChildFor(control);
   switch (change) {
     case TAccessibleChange::Name: {

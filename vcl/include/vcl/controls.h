@@ -244,7 +244,7 @@ class TControl : public TComponent {
   // ---- keyboard focus ----
   // Visible and enabled, with its parents, and of a kind that takes focus.
   virtual bool CanFocus() const;
-  // Makes the control its form's focused control.
+  // Makes the control its form's focused control, if it can take the focus.
   virtual void SetFocus();
   bool Focused() const;
   // A key pressed while the control has the focus, before the form's dialog
