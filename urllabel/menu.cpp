@@ -81,7 +81,11 @@ void TUrlLabel::MouseDown(vcl::TObject* /*Sender*/, vcl::TMouseButton Button,
                           vcl::TShiftState /*Shift*/, int X, int Y) {
   // The left button reaches Click through the framework.
   if (Button != vcl::mbRight) return;
-  const vcl::TPoint at = ClientToScreen({X, Y});
+  PopupMenuAt({X, Y});
+}
+
+void TUrlLabel::PopupMenuAt(vcl::TPoint client) {
+  const vcl::TPoint at = ClientToScreen(client);
   const auto alive = AliveToken();
   FPopupMenu->Popup(at.X, at.Y);
   if (alive.expired()) return;

@@ -24,7 +24,8 @@ void TUrlLabel::Paint() {
     canvas.setFont(Font());
     vcl::TFontStyles style = canvas.Font()->Style();
     canvas.Font()->setStyle(style.Include(vcl::fsUnderline));
-    canvas.Font()->setColor(FVisited ? FVisitedColor : FLinkColor);
+    // A disabled link reads as the desktop's disabled text.
+    canvas.Font()->setColor(!Enabled() ? vcl::clGrayText : FVisited ? FVisitedColor : FLinkColor);
 
     vcl::TRect rect = ClientRect();
     const int lineHeight = canvas.TextHeight("xY") + 4;

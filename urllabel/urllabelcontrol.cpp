@@ -162,6 +162,7 @@ void TUrlLabel::setLinkType(TLinkType value) {
   if (FLinkType == value) return;
   FLinkType = value;
   if (!IsLoading()) Invalidate();
+  TextShownChanged();
 }
 
 void TUrlLabel::setLinkColor(vcl::TColor value) {
@@ -187,6 +188,13 @@ void TUrlLabel::setVisited(bool value) {
     if (UrlBase != nullptr) UrlBase->ControlStored(this);
     Invalidate();
   }
+  AccessibilityChanged(vcl::TAccessibleChange::State);
+}
+
+void TUrlLabel::WriteVisitedFlag(bool value) {
+  if (FVisited == value) return;
+  FVisited = value;
+  AccessibilityChanged(vcl::TAccessibleChange::State);
 }
 
 std::string TUrlLabel::getCustomPrefix() const { return detail::LinkPrefixes()[ltCustom]; }
@@ -196,6 +204,7 @@ void TUrlLabel::setCustomPrefix(const std::string& value) {
   if (prefix == value) return;
   prefix = vcl::Utf8Left(value, MaxCustomPrefixLength);
   if (!IsLoading() && FLinkType == ltCustom) Invalidate();
+  if (FLinkType == ltCustom) TextShownChanged();
 }
 
 void TUrlLabel::setLinkLayout(TLinkLayoutType value) {
@@ -229,12 +238,14 @@ void TUrlLabel::setCaption(const std::string& value) {
   StoreText(value);
   if (UrlBase != nullptr) UrlBase->ControlStored(this);
   if (!IsLoading()) Invalidate();
+  TextShownChanged();
 }
 
 void TUrlLabel::setAlias(const std::string& value) {
   if (FAlias == value) return;
   FAlias = value;
   if (!IsLoading()) Invalidate();
+  TextShownChanged();
 }
 
 }  // namespace urllabel

@@ -113,6 +113,19 @@ class TUrlLabel : public vcl::TGraphicControl {
   const std::string& UserHint() const { return FUserHint; }
   // The link's URL: the kind's prefix followed by the caption.
   std::string Url() const { return ComposeUrl(FLinkType, Caption()); }
+  // What the link shows as text: the alias, or the prefix and the address.
+  std::string ShownText() const;
+
+  // ---- keyboard and assistive technology ----
+  // Enter and Space activate the focused link as a left click does; the
+  // menu key and Shift+F10 open its context menu under it.
+  bool KeyDown(vcl::TKeyCode key, vcl::TShiftState shift) override;
+  // Around the text (or the picture) as it is drawn.
+  vcl::TRect FocusRect() const override;
+  // A link named by its shown text and described by its URL; visited links
+  // are "traversed"; it can be pressed and can show its menu.
+  vcl::TAccessibleInfo AccessibleInfo() const override;
+  void DoAccessibleAction(vcl::TAccessibleAction action) override;
 
  protected:
   // Rebuilds the context menu from MenuItems: "&Open" (the default entry),
@@ -124,6 +137,9 @@ class TUrlLabel : public vcl::TGraphicControl {
   // menu up where it went down.
   void MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
                  int Y);
+  // Pops the context menu up at a client point (the mouse's, or under the
+  // link for the keyboard).
+  void PopupMenuAt(vcl::TPoint client);
   // The menu's commands.
   void itmOpenClicked(vcl::TObject* Sender);
   void itmOpenWithClicked(vcl::TObject* Sender);
@@ -138,11 +154,15 @@ class TUrlLabel : public vcl::TGraphicControl {
   // is on; then sets the hint: the designer's hint while the whole link fits,
   // else the URL.
   void Paint() override;
+  // A link in the designer is edited, not used: it takes no focus there.
+  bool AcceptsFocus() const override;
 
  private:
   friend class TUrlBase;
   // The registry keeps flags in step without notification or repaint.
-  void WriteVisitedFlag(bool value) { FVisited = value; }
+  void WriteVisitedFlag(bool value);
+  // The shown text or the URL changed: a screen reader re-reads both.
+  void TextShownChanged();
   void DetachFromRegistry() noexcept;
   using TCommand = void (TUrlLabel::*)(vcl::TObject*);
   vcl::TMenuItem* AddMenuEntry(const std::string& caption, TCommand command);

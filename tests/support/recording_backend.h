@@ -89,6 +89,9 @@ class TRecordingBackend : public TNullBackend {
   TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
   void SetClipboardText(const std::string& text) override;
+  void AccessibilityChanged(TControl& control, TAccessibleChange change) override {
+    AccessibilityNotes.push_back({&control, change});
+  }
 
   // ---- scripts: each modal loop, menu, box or dialog takes the next entry ----
   // Runs with the form shown; returns the modal result. Without an entry a
@@ -127,6 +130,12 @@ class TRecordingBackend : public TNullBackend {
     int StartFilter = 0;
     std::vector<std::string> Refused;  // "name: reason"
   };
+  struct TAccessibilityNote {
+    TControl* Control;
+    TAccessibleChange Change;
+    bool operator==(const TAccessibilityNote&) const = default;
+  };
+  std::vector<TAccessibilityNote> AccessibilityNotes;
   std::vector<TInvalidation> Invalidations;
   std::vector<TForm*> ShownForms;
   std::vector<std::string> ModalForms;  // Name of each form shown modally

@@ -11,6 +11,22 @@ TCanvasDevice::~TCanvasDevice() = default;
 TWindowPeer::~TWindowPeer() = default;
 TBackend::~TBackend() = default;
 
+void TCanvasDevice::DrawFocusRect(const TRect& rect, TColor color) {
+  // A checkerboard of the frame's pixels, walked clockwise from the top-left.
+  const int right = rect.Right - 1;
+  const int bottom = rect.Bottom - 1;
+  if (right < rect.Left || bottom < rect.Top) return;
+  auto dot = [&](int x, int y) {
+    if ((x - rect.Left + y - rect.Top) % 2 == 0) FillRect({x, y, x + 1, y + 1}, color);
+  };
+  for (int x = rect.Left; x <= right; ++x) dot(x, rect.Top);
+  for (int y = rect.Top + 1; y <= bottom; ++y) dot(right, y);
+  if (bottom > rect.Top)
+    for (int x = right - 1; x >= rect.Left; --x) dot(x, bottom);
+  if (right > rect.Left)
+    for (int y = bottom - 1; y > rect.Top; --y) dot(rect.Left, y);
+}
+
 TMessageAnswer TMessageBoxRequest::DefaultAnswer() const {
   switch (Buttons) {
     case TMessageButtons::YesNo:

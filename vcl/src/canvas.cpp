@@ -31,6 +31,11 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   FDevice.DrawBitmap({x, y}, bitmap, transparent);
 }
 
+void TCanvas::DrawFocusRect(const TRect& rect) {
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  FDevice.DrawFocusRect(rect, clWindowText);
+}
+
 TCanvas::TOriginGuard::TOriginGuard(TCanvas& canvas, int dx, int dy, int clipWidth, int clipHeight)
     : FCanvas(canvas) {
   FCanvas.FDevice.Save();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bytes.h"
+#include "vcl/backend.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
@@ -99,12 +100,17 @@ std::optional<std::string> ColorToIdent(TColor color) {
   return detail::ValueToIdent(kColorIdents, color);
 }
 
+std::optional<TColor> TBackend::SystemColor(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= kSystemPalette.size()) return std::nullopt;
+  return kSystemPalette[static_cast<std::size_t>(index)];
+}
+
 TColor ColorToRGB(TColor color) {
   if (color >= 0) return color;
-  const auto index = static_cast<std::uint32_t>(color) & 0xFFu;
-  if ((static_cast<std::uint32_t>(color) & 0x7FFFFF00u) != 0 || index >= kSystemPalette.size())
-    return clBlack;
-  return kSystemPalette[index];
+  if ((static_cast<std::uint32_t>(color) & 0x7FFFFF00u) != 0) return clBlack;
+  // The desktop's theme decides what a system colour looks like.
+  const auto index = static_cast<int>(static_cast<std::uint32_t>(color) & 0xFFu);
+  return CurrentBackend().SystemColor(index).value_or(clBlack);
 }
 
 }  // namespace vcl

@@ -123,9 +123,21 @@ bool TControl::IsAccelerator(std::string_view letter) const {
 }
 
 TCursor TControl::EffectiveCursor() const {
+  // The mouse goes past a disabled control (and everything inside it) to
+  // the window beneath.
+  const TControl* start = this;
   for (const TControl* c = this; c != nullptr; c = c->Parent())
+    if (!c->Enabled()) start = c->Parent();
+  for (const TControl* c = start; c != nullptr; c = c->Parent())
     if (c->Cursor() != crDefault) return c->Cursor();
   return crDefault;
+}
+
+TWinControl* TControl::HostWindow() const {
+  for (const TControl* c = this; c != nullptr; c = c->Parent())
+    if (auto* win = dynamic_cast<const TWinControl*>(c); win != nullptr && win->HandleAllocated())
+      return const_cast<TWinControl*>(win);
+  return nullptr;
 }
 
 TForm* TControl::ParentForm() const {
@@ -161,6 +173,7 @@ void TControl::setVisible(bool value) {
   if (!value) Invalidate();
   FVisible = value;
   if (value) Invalidate();
+  if (!value) DropFocus();
   VisibleChanged();
   if (FParent != nullptr && FAlign != alNone && !IsLoading()) FParent->AlignControls();
 }
@@ -169,7 +182,20 @@ void TControl::setEnabled(bool value) {
   if (FEnabled == value) return;
   FEnabled = value;
   Invalidate();
+  if (!value) {
+    FMouseDownLeft = false;
+    DropFocus();
+  }
   EnabledChanged();
+  AccessibilityChanged(TAccessibleChange::State);
+}
+
+void TControl::DropFocus() {
+  // A graphic control that can no longer hold the focus lets it go; the
+  // platform takes care of windowed ones.
+  if (dynamic_cast<TWinControl*>(this) != nullptr) return;
+  TForm* form = ParentForm();
+  if (form != nullptr && form->FocusedControl() == this) form->setFocusedControl(nullptr);
 }
 
 void TControl::setAlign(TAlign value) {
@@ -241,11 +267,17 @@ void TControl::DblClick() {
 }
 
 void TControl::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // A disabled control takes no mouse input: no click, no menu.
+  if (!FEnabled) return;
   if (button == mbLeft) FMouseDownLeft = true;
   if (FOnMouseDown) FOnMouseDown(this, button, shift, x, y);
 }
 
 void TControl::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (!FEnabled) {
+    FMouseDownLeft = false;
+    return;
+  }
   const bool click =
       button == mbLeft && FMouseDownLeft && ClientRect().Contains(TPoint{x, y}) && FEnabled;
   if (button == mbLeft) FMouseDownLeft = false;
@@ -259,7 +291,37 @@ void TControl::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TControl::DoMouseMove(TShiftState shift, int x, int y) {
+  if (!FEnabled) return;
   if (FOnMouseMove) FOnMouseMove(this, shift, x, y);
+}
+
+// ---- keyboard focus and assistive technology --------------------------------
+
+bool TControl::CanFocus() const {
+  if (!AcceptsFocus()) return false;
+  for (const TControl* c = this; c != nullptr; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
+void TControl::SetFocus() {
+  TForm* form = ParentForm();
+  if (form == nullptr || !CanFocus()) return;
+  form->setFocusedControl(this);
+  // The window that paints the control takes the platform's keyboard focus,
+  // so that keys come to the form; then a screen reader hears of the focus.
+  if (TWinControl* host = HostWindow(); host != nullptr && host->Peer() != nullptr)
+    host->Peer()->SetFocus();
+  AccessibilityChanged(TAccessibleChange::Focus);
+}
+
+bool TControl::Focused() const {
+  const TForm* form = ParentForm();
+  return form != nullptr && form->FocusedControl() == this;
+}
+
+void TControl::AccessibilityChanged(TAccessibleChange change) {
+  CurrentBackend().AccessibilityChanged(*this, change);
 }
 
 // ---- TGraphicControl -------------------------------------------------------
@@ -287,7 +349,11 @@ void TGraphicControl::PaintTo(TCanvas& canvas) {
     ~Lend() { slot = nullptr; }
   } lend{FCanvas};
   FCanvas = &canvas;
+  const auto alive = AliveToken();
   Paint();
+  if (alive.expired()) return;
+  // A control that holds the keyboard focus shows where it is.
+  if (AcceptsFocus() && Focused() && CanFocus()) canvas.DrawFocusRect(FocusRect());
 }
 
 // ---- TWinControl -----------------------------------------------------------
@@ -530,22 +596,10 @@ THitTest TWinControl::HitTest(TPoint p) {
 
 // ---- focus ------------------------------------------------------------------
 
-bool TWinControl::CanFocus() const {
-  if (!AcceptsFocus()) return false;
-  for (const TControl* c = this; c != nullptr; c = c->Parent())
-    if (!c->Visible() || !c->Enabled()) return false;
-  return true;
-}
-
 void TWinControl::SetFocus() {
   TForm* form = ParentForm();
   if (form != nullptr) form->setActiveControl(this);
   if (FPeer != nullptr) FPeer->SetFocus();
-}
-
-bool TWinControl::Focused() const {
-  const TForm* form = ParentForm();
-  return form != nullptr && form->ActiveControl() == this;
 }
 
 void TWinControl::FontChanged() {

@@ -73,15 +73,44 @@ std::unique_ptr<TWindowPeer> TForm::CreatePeer(TBackend& backend) {
 }
 
 void TForm::setActiveControl(TWinControl* value) {
+  // A windowed control taking the focus takes it from a focused graphic one.
+  if (value != nullptr) setFocusedControl(nullptr);
   if (FActiveControl == value) return;
   if (FActiveControl != nullptr) FActiveControl->RemoveFreeNotification(this);
   FActiveControl = value;
   if (value != nullptr) value->FreeNotification(this);
 }
 
+TControl* TForm::FocusedControl() const {
+  return FFocusedGraphic != nullptr ? FFocusedGraphic : FActiveControl;
+}
+
+void TForm::setFocusedControl(TControl* value) {
+  if (auto* win = dynamic_cast<TWinControl*>(value)) {
+    setActiveControl(win);
+    return;
+  }
+  if (FFocusedGraphic == value) return;
+  TControl* old = FFocusedGraphic;
+  if (old != nullptr) old->RemoveFreeNotification(this);
+  FFocusedGraphic = value;
+  if (value != nullptr) {
+    value->FreeNotification(this);
+    setActiveControl(nullptr);
+    value->Invalidate();
+  }
+  if (old != nullptr) {
+    // Its focus rectangle goes, and a screen reader hears that it lost the focus.
+    old->Invalidate();
+    CurrentBackend().AccessibilityChanged(*old, TAccessibleChange::State);
+  }
+}
+
 void TForm::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
-  if (operation == opRemove && component == FActiveControl) FActiveControl = nullptr;
+  if (operation != opRemove) return;
+  if (component == FActiveControl) FActiveControl = nullptr;
+  if (component == FFocusedGraphic) FFocusedGraphic = nullptr;
 }
 
 TModalResult TForm::ShowModal() {
@@ -104,23 +133,41 @@ void TForm::FocusFirst() {
     FActiveControl->SetFocus();
     return;
   }
-  SelectNext(nullptr, true);
+  const std::vector<TWinControl*> windowed = TabOrderList();
+  SelectFrom(std::vector<TControl*>(windowed.begin(), windowed.end()), nullptr, true);
 }
 
 namespace {
-void CollectTabOrder(const TWinControl& parent, std::vector<TWinControl*>& out) {
-  std::vector<TWinControl*> children;
-  for (int i = 0; i < parent.ControlCount(); ++i)
-    if (auto* win = dynamic_cast<TWinControl*>(parent.Controls(i))) children.push_back(win);
-  std::stable_sort(children.begin(), children.end(), [](TWinControl* a, TWinControl* b) {
+void CollectFocusOrder(const TWinControl& parent, std::vector<TControl*>& out) {
+  std::vector<TControl*> children;
+  std::vector<TWinControl*> windowed;
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* c = parent.Controls(i);
+    children.push_back(c);
+    if (auto* win = dynamic_cast<TWinControl*>(c)) windowed.push_back(win);
+  }
+  // Windowed children follow their TabOrder (ties and unset orders in
+  // creation order) through the places they take; the others keep theirs.
+  std::stable_sort(windowed.begin(), windowed.end(), [](TWinControl* a, TWinControl* b) {
     const int ka = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
     const int kb = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
     return ka < kb;
   });
-  for (TWinControl* c : children) {
-    out.push_back(c);
-    CollectTabOrder(*c, out);
+  auto next = windowed.begin();
+  for (TControl* c : children) {
+    if (dynamic_cast<TWinControl*>(c) == nullptr) {
+      out.push_back(c);
+      continue;
+    }
+    TWinControl* win = *next++;
+    out.push_back(win);
+    CollectFocusOrder(*win, out);
   }
+}
+
+bool IsTabStop(const TControl& c) {
+  const auto* win = dynamic_cast<const TWinControl*>(&c);
+  return win == nullptr || win->TabStop();
 }
 
 // Depth first, in creation order: the order in which a dialog looks for the
@@ -137,16 +184,27 @@ TControl* FindControl(const TWinControl& parent, const std::function<bool(TContr
 }
 }  // namespace
 
-std::vector<TWinControl*> TForm::TabOrderList() const {
-  std::vector<TWinControl*> out;
-  CollectTabOrder(*this, out);
+std::vector<TControl*> TForm::FocusOrderList() const {
+  std::vector<TControl*> out;
+  CollectFocusOrder(*this, out);
   return out;
 }
 
-void TForm::SelectNext(TWinControl* current, bool forward) {
-  std::vector<TWinControl*> list = TabOrderList();
-  std::erase_if(list, [current](TWinControl* c) {
-    return c != current && (!c->CanFocus() || !c->TabStop());
+std::vector<TWinControl*> TForm::TabOrderList() const {
+  std::vector<TWinControl*> out;
+  for (TControl* c : FocusOrderList())
+    if (auto* win = dynamic_cast<TWinControl*>(c)) out.push_back(win);
+  return out;
+}
+
+void TForm::SelectNext(TControl* current, bool forward) {
+  SelectFrom(FocusOrderList(), current, forward);
+}
+
+void TForm::SelectFrom(const std::vector<TControl*>& order, TControl* current, bool forward) {
+  std::vector<TControl*> list = order;
+  std::erase_if(list, [current](TControl* c) {
+    return c != current && (!c->CanFocus() || !IsTabStop(*c));
   });
   if (list.empty()) return;
   const auto at = std::find(list.begin(), list.end(), current);
@@ -154,12 +212,29 @@ void TForm::SelectNext(TWinControl* current, bool forward) {
   std::ptrdiff_t i = at == list.end() ? (forward ? -1 : n) : at - list.begin();
   for (std::ptrdiff_t step = 0; step < n; ++step) {
     i = ((forward ? i + 1 : i - 1) % n + n) % n;
-    TWinControl* next = list[static_cast<std::size_t>(i)];
-    if (next != current && next->CanFocus() && next->TabStop()) {
+    TControl* next = list[static_cast<std::size_t>(i)];
+    if (next != current && next->CanFocus() && IsTabStop(*next)) {
       next->SetFocus();
       return;
     }
   }
+}
+
+bool TForm::KeyPress(TKeyCode key, TShiftState shift) {
+  // Only a graphic control that still stands on this form and can hold the
+  // focus gets the key; one hidden or disabled meanwhile has lost it.
+  if (FFocusedGraphic != nullptr) {
+    TControl* focused = FFocusedGraphic;
+    if (focused->ParentForm() == this && focused->CanFocus()) {
+      const auto alive = AliveToken();
+      if (focused->KeyDown(key, shift)) return true;
+      // A handler may have freed the form.
+      if (alive.expired()) return true;
+    } else {
+      setFocusedControl(nullptr);
+    }
+  }
+  return DialogKey(key, shift);
 }
 
 TButton* TForm::DefaultButton() const {
@@ -193,7 +268,7 @@ bool TForm::DialogKey(TKeyCode key, TShiftState shift) {
       return true;
     }
     case VK_TAB:
-      SelectNext(FActiveControl, !shift.Contains(ssShift));
+      SelectNext(FocusedControl(), !shift.Contains(ssShift));
       return true;
     default:
       return false;

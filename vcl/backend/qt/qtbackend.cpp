@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "qtaccessible.h"
 #include "qtconvert.h"
 #include "qtdevice.h"
 #include "qtfonts.h"
@@ -121,9 +123,11 @@ TQtBackend::TQtBackend() {
     if (control == nullptr || !control->CanFocus()) return;
     if (TForm* form = control->ParentForm()) form->setActiveControl(control);
   });
+  InstallAccessibility();
 }
 
 TQtBackend::~TQtBackend() {
+  RemoveAccessibility();
   QObject::disconnect(FFocusWatch);
   if (gInstalled == this) gInstalled = nullptr;
 }
@@ -340,6 +344,58 @@ void TQtBackend::SetClipboardText(const std::string& text) {
   if (clipboard == nullptr) throw Exception("Cannot open clipboard");
   clipboard->setText(value);
   if (clipboard->text() != value) throw Exception("Cannot open clipboard");
+}
+
+// ---- the desktop ---------------------------------------------------------------------
+
+namespace {
+TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+}  // namespace
+
+std::optional<TColor> TQtBackend::SystemColor(int index) {
+  const QPalette palette = QGuiApplication::palette();
+  if (FSystemColors.empty() || palette.cacheKey() != FPaletteKey) {
+    using P = QPalette;
+    auto at = [&](P::ColorRole role, P::ColorGroup group = P::Active) {
+      return FromQColor(palette.color(group, role));
+    };
+    // Indexed by system colour number. Forms stand on the window colour, as
+    // Qt's own dialogs do; a window's inside (an edit field) is the base.
+    FSystemColors = {
+        at(P::Button),                         // 0 scroll bar
+        at(P::Dark),                           // 1 desktop background
+        at(P::Highlight),                      // 2 active caption
+        at(P::Highlight, P::Inactive),         // 3 inactive caption
+        at(P::Window),                         // 4 menu
+        at(P::Base),                           // 5 window
+        at(P::Dark),                           // 6 window frame
+        at(P::WindowText),                     // 7 menu text
+        at(P::Text),                           // 8 window text
+        at(P::HighlightedText),                // 9 caption text
+        at(P::Mid),                            // 10 active border
+        at(P::Midlight),                       // 11 inactive border
+        at(P::Dark),                           // 12 application workspace
+        at(P::Highlight),                      // 13 highlight
+        at(P::HighlightedText),                // 14 highlight text
+        at(P::Window),                         // 15 button face
+        at(P::Dark),                           // 16 button shadow
+        at(P::WindowText, P::Disabled),        // 17 grey text
+        at(P::ButtonText),                     // 18 button text
+        at(P::HighlightedText, P::Inactive),   // 19 inactive caption text
+        at(P::Light),                          // 20 button highlight
+        at(P::Shadow),                         // 21 3D dark shadow
+        at(P::Midlight),                       // 22 3D light
+        at(P::ToolTipText),                    // 23 tooltip text
+        at(P::ToolTipBase),                    // 24 tooltip background
+    };
+    FPaletteKey = palette.cacheKey();
+  }
+  if (index < 0 || static_cast<std::size_t>(index) >= FSystemColors.size()) return std::nullopt;
+  return FSystemColors[static_cast<std::size_t>(index)];
+}
+
+void TQtBackend::AccessibilityChanged(TControl& control, TAccessibleChange change) {
+  NotifyAccessibility(control, change);
 }
 
 std::string TQtBackend::ClipboardText() {

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "vcl/backend.h"
 #include "vcl/qt/qttesting.h"
@@ -36,6 +38,10 @@ class TQtBackend : public TBackend {
   void SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
 
+  // System colours from the application's palette, which follows the desktop's theme.
+  std::optional<TColor> SystemColor(int index) override;
+  void AccessibilityChanged(TControl& control, TAccessibleChange change) override;
+
   TModalDriver Driver;
 
  private:
@@ -44,6 +50,9 @@ class TQtBackend : public TBackend {
   // Hands `window` to the driver once the modal loop runs.
   void DriveSoon(QWidget* window);
   QMetaObject::Connection FFocusWatch;
+  // The system colours of the palette they were read from.
+  std::vector<TColor> FSystemColors;
+  qint64 FPaletteKey = 0;
 };
 
 // The backend TQtApplication installed; raises Exception when there is none.

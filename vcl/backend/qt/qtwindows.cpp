@@ -44,16 +44,6 @@ std::optional<TMouseButton> ButtonFor(Qt::MouseButton b) {
   }
 }
 
-// Where a control's client area lies inside the window `owner` paints.
-TPoint OffsetIn(const TControl& control, const TWinControl* owner) {
-  TPoint p;
-  for (const TControl* c = &control; c != owner && c->Parent() != nullptr; c = c->Parent()) {
-    p.X += c->Left();
-    p.Y += c->Top();
-  }
-  return p;
-}
-
 // "short|long": a tooltip shows the short part.
 QString ShortHint(const TControl& control) {
   if (!control.ShowHint() || control.Hint().empty()) return {};
@@ -62,6 +52,15 @@ QString ShortHint(const TControl& control) {
 }
 
 }  // namespace
+
+TPoint OffsetIn(const TControl& control, const TWinControl* owner) {
+  TPoint p;
+  for (const TControl* c = &control; c != owner && c->Parent() != nullptr; c = c->Parent()) {
+    p.X += c->Left();
+    p.Y += c->Top();
+  }
+  return p;
+}
 
 TWinControl* ControlOf(QWidget* widget) {
   for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
@@ -210,14 +209,40 @@ void TFormWindow::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-    used = form->DialogKey(VK_RETURN, shift);
-  else if (e->key() == Qt::Key_Escape)
-    used = form->DialogKey(VK_ESCAPE, shift);
-  else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+  std::optional<TKeyCode> key;
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      key = VK_RETURN;
+      break;
+    case Qt::Key_Escape:
+      key = VK_ESCAPE;
+      break;
+    case Qt::Key_Space:
+      key = VK_SPACE;
+      break;
+    case Qt::Key_Menu:
+      key = VK_APPS;
+      break;
+    case Qt::Key_F10:
+      key = VK_F10;
+      break;
+    default:
+      break;
+  }
+  // A key held down over a focused link repeats; it activates once.
+  const TControl* focused = form->FocusedControl();
+  const bool graphicFocused =
+      focused != nullptr && dynamic_cast<const TWinControl*>(focused) == nullptr;
+  if (key && e->isAutoRepeat() && graphicFocused) {
+    used = true;
+  } else if (key) {
+    used = form->KeyPress(*key, shift);
+  } else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
     used = form->DialogChar(std::string(1, static_cast<char>('a' + (e->key() - Qt::Key_A))));
-  else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
+  } else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) {
     used = form->DialogChar(std::string(1, static_cast<char>('0' + (e->key() - Qt::Key_0))));
+  }
   if (used)
     e->accept();
   else
@@ -227,7 +252,7 @@ void TFormWindow::keyPressEvent(QKeyEvent* e) {
 bool TFormWindow::focusNextPrevChild(bool next) {
   TForm* form = Form();
   if (form == nullptr) return QWidget::focusNextPrevChild(next);
-  form->SelectNext(form->ActiveControl(), next);
+  form->SelectNext(form->FocusedControl(), next);
   return true;
 }
 

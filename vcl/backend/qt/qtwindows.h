@@ -43,8 +43,15 @@ class TControlWidget {
 // edit field) stands for; nullptr for other widgets.
 TWinControl* ControlOf(QWidget* widget);
 
-// A window the framework paints: a form's client area or a container.
+// Where a control's client area lies inside the window `owner` paints.
+TPoint OffsetIn(const TControl& control, const TWinControl* owner);
+
+// A window the framework paints: a form's client area or a container. It
+// has a class name of its own, so that assistive technology asks this
+// backend, not Qt's plain-widget support, what it holds.
 class TPaintedWidget : public QWidget, public TControlWidget {
+  Q_OBJECT
+
  public:
   TPaintedWidget(TWinControl& control, QWidget* parent);
   // The text the last tooltip request showed; empty when it showed none.

@@ -41,6 +41,9 @@ class TCanvasDevice {
                            std::optional<TColor> background) = 0;
   // The picture at its own size; pixels of `transparent` are left undrawn.
   virtual void DrawBitmap(TPoint at, const TBitmap& bitmap, std::optional<TColor> transparent) = 0;
+  // A dotted one-pixel frame on the inside of `rect`, every other pixel set,
+  // as desktops mark the keyboard focus. The default plots it with FillRect.
+  virtual void DrawFocusRect(const TRect& rect, TColor color);
   // Told of each TCanvas::DrawText call before its runs arrive; for recorders.
   virtual void NoteDrawText(std::string_view /*text*/, const TRect& /*rect*/, unsigned /*flags*/,
                             const TFont& /*font*/, const TBrush& /*brush*/) {}
@@ -125,6 +128,15 @@ class TBackend {
   // Raises Exception when the platform refuses the text.
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
+
+  // ---- the desktop ----
+  // The RGB value of system colour number `index` (clSystemColor | index)
+  // in the desktop's theme; the default is a fixed light theme, so results
+  // do not depend on the machine. nullopt: no such system colour.
+  virtual std::optional<TColor> SystemColor(int index);
+  // Assistive technology (a screen reader) should re-read what `control`
+  // tells of itself (TControl::AccessibleInfo).
+  virtual void AccessibilityChanged(TControl& /*control*/, TAccessibleChange /*change*/) {}
 };
 
 // Text metrics of a platform without fonts: every character (code point) is

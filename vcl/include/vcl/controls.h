@@ -44,6 +44,37 @@ enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateFlag>;
 
+// Keys, with the platform's values.
+using TKeyCode = std::uint16_t;
+inline constexpr TKeyCode VK_TAB = 0x09;
+inline constexpr TKeyCode VK_RETURN = 0x0D;
+inline constexpr TKeyCode VK_ESCAPE = 0x1B;
+inline constexpr TKeyCode VK_SPACE = 0x20;
+inline constexpr TKeyCode VK_DELETE = 0x2E;
+inline constexpr TKeyCode VK_APPS = 0x5D;  // the context-menu key
+inline constexpr TKeyCode VK_F10 = 0x79;
+
+// What assistive technology (a screen reader) is told a control is.
+enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic };
+enum class TAccessibleAction : std::uint8_t { Press, ShowMenu };
+// What changed about a control that assistive technology should re-read.
+enum class TAccessibleChange : std::uint8_t { Name, Description, State, Focus };
+
+// A control as assistive technology presents it. Role None: the control is
+// not presented on its own (windowed controls speak through their platform
+// widgets).
+struct TAccessibleInfo {
+  TAccessibleRole Role = TAccessibleRole::None;
+  std::string Name;
+  std::string Description;
+  bool Enabled = true;
+  bool Focusable = false;
+  bool Focused = false;
+  bool Traversed = false;  // a link already visited
+  bool CanPress = false;
+  bool CanShowMenu = false;
+};
+
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 const TEnumTypeInfo& DragModeTypeInfo();
 
@@ -192,7 +223,9 @@ class TControl : public TComponent {
   virtual void ParentColorChanged();
   virtual void ParentShowHintChanged();
 
-  // The cursor the control shows: its own, or its parents' when it has crDefault.
+  // The cursor the control shows: its own, or its parents' when it has
+  // crDefault. A disabled control takes no mouse input and shows what the
+  // window under it shows.
   TCursor EffectiveCursor() const;
   // The form the control stands on; nullptr when it stands on none.
   TForm* ParentForm() const;
@@ -200,13 +233,38 @@ class TControl : public TComponent {
   // top-left corner; `region` is what needs painting, in the control's
   // co-ordinates. Windowed controls with a window of their own paint there.
   virtual void PaintInParent(TCanvas& /*canvas*/, const TRect& /*region*/) {}
+  // The nearest window with a platform window of its own that shows the
+  // control (itself when it has one); nullptr when none does.
+  TWinControl* HostWindow() const;
   // The control under a point of its client area (itself, or a child).
   virtual THitTest HitTest(TPoint p) { return {this, p}; }
   // Alt and a letter in a dialog: true when this control takes the letter
   // (its caption marks it with '&').
   virtual bool DialogChar(std::string_view /*letter*/) { return false; }
 
+  // ---- keyboard focus ----
+  // Visible and enabled, with its parents, and of a kind that takes focus.
+  virtual bool CanFocus() const;
+  // Makes the control its form's focused control, if it can take the focus.
+  virtual void SetFocus();
+  bool Focused() const;
+  // A key pressed while the control has the focus, before the form's dialog
+  // keys; true when the control used it. Windowed controls with a platform
+  // window get their keys from the platform instead.
+  virtual bool KeyDown(TKeyCode /*key*/, TShiftState /*shift*/) { return false; }
+  // Where the focus rectangle goes, in client co-ordinates.
+  virtual TRect FocusRect() const { return ClientRect(); }
+
+  // ---- assistive technology ----
+  virtual TAccessibleInfo AccessibleInfo() const { return {}; }
+  // Carries out an action that AccessibleInfo offers.
+  virtual void DoAccessibleAction(TAccessibleAction /*action*/) {}
+
  protected:
+  // Kinds that take the keyboard focus say so.
+  virtual bool AcceptsFocus() const { return false; }
+  // Tells the platform's assistive technology that the control changed.
+  void AccessibilityChanged(TAccessibleChange change);
   // Stores the caption text and repaints when it changed.
   virtual void setText(const std::string& value);
   // Stores the caption text and nothing else.
@@ -220,6 +278,8 @@ class TControl : public TComponent {
   virtual void EnabledChanged() {}
   // True when `letter` is the letter the caption marks with '&'.
   bool IsAccelerator(std::string_view letter) const;
+  // Hidden or disabled: a graphic control that had the focus loses it.
+  void DropFocus();
 
   bool FMouseDownLeft = false;
 
@@ -341,10 +401,7 @@ class TWinControl : public TControl {
   void PaintInParent(TCanvas& canvas, const TRect& region) override;
 
   // ---- focus ----
-  // Visible and enabled, with its parents, and of a kind that takes focus.
-  virtual bool CanFocus() const;
-  void SetFocus();
-  bool Focused() const;
+  void SetFocus() override;
 
   void ParentFontChanged() override;
   void ParentColorChanged() override;
@@ -355,8 +412,6 @@ class TWinControl : public TControl {
   virtual void Paint(TCanvas& canvas, const TRect& region);
   // The platform's window for this kind of control.
   virtual std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend);
-  // Kinds that take the keyboard focus say so.
-  virtual bool AcceptsFocus() const { return false; }
   void FontChanged() override;
   void TextChanged() override;
   void VisibleChanged() override;

@@ -40,14 +40,6 @@ inline constexpr TModalResult mrIgnore = 5;
 inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 
-// Keys a dialog handles itself, with the platform's values.
-using TKeyCode = std::uint16_t;
-inline constexpr TKeyCode VK_TAB = 0x09;
-inline constexpr TKeyCode VK_RETURN = 0x0D;
-inline constexpr TKeyCode VK_ESCAPE = 0x1B;
-inline constexpr TKeyCode VK_SPACE = 0x20;
-inline constexpr TKeyCode VK_DELETE = 0x2E;
-
 class TButton;
 class TCanvas;
 
@@ -90,17 +82,31 @@ class TForm : public TWinControl {
   bool OldCreateOrder() const { return FOldCreateOrder; }
   void setOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
-  // The control with the keyboard focus; it gets the focus when the form is shown.
+  // The windowed control with the keyboard focus; it gets the focus when the
+  // form is shown. nullptr while a graphic control has the focus.
   TWinControl* ActiveControl() const { return FActiveControl; }
   void setActiveControl(TWinControl* value);
+  // The control with the keyboard focus: the active control, or a graphic
+  // control that takes focus (a link).
+  TControl* FocusedControl() const;
+  // Gives `value` the focus as far as the form is concerned (the platform's
+  // focus is the control's SetFocus business); nullptr: none has it.
+  void setFocusedControl(TControl* value);
 
   // The windowed controls in the order Tab visits them: each parent's
   // children by TabOrder (ties and unset orders in creation order), each
   // followed by its own children.
   std::vector<TWinControl*> TabOrderList() const;
+  // Every control in the order Tab visits them: each parent's children in
+  // creation order, windowed ones sorted by TabOrder among the places that
+  // windowed children take, each windowed one followed by its own children.
+  std::vector<TControl*> FocusOrderList() const;
   // Moves the focus to the next (or previous) control that can take it, from
   // `current` (or from the start), wrapping around.
-  void SelectNext(TWinControl* current, bool forward);
+  void SelectNext(TControl* current, bool forward);
+  // A key pressed in the form's window: the focused graphic control may use
+  // it first, then the dialog keys. True when the key was used.
+  bool KeyPress(TKeyCode key, TShiftState shift);
   // Keys a dialog answers: Enter presses the focused button or else the
   // default one, Escape the cancel button, Tab and Shift+Tab move the focus.
   // True when the key was used.
@@ -130,8 +136,10 @@ class TForm : public TWinControl {
   std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend) override;
 
  private:
-  // Gives the focus to the active control, or the first that takes it.
+  // Gives the focus to the active control, or the first windowed control
+  // that takes it: a form shown by the mouse user looks as it always did.
   void FocusFirst();
+  void SelectFrom(const std::vector<TControl*>& order, TControl* current, bool forward);
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TPosition FPosition = poDesigned;
@@ -139,6 +147,7 @@ class TForm : public TWinControl {
   int FTextHeight = 13;
   bool FOldCreateOrder = false;
   TWinControl* FActiveControl = nullptr;
+  TControl* FFocusedGraphic = nullptr;
   TModalResult FModalResult = mrNone;
   TFormDesignHook* FDesigner = nullptr;
 };

@@ -273,6 +273,9 @@ class TCanvas : public TPersistent {
   // Draws text into `rect` with DT_* flags, in the font's colour, over the
   // brush when it is solid. Returns the height of the text drawn.
   int DrawText(const std::string& text, TRect& rect, unsigned flags);
+  // The dotted frame that marks the control with the keyboard focus, on the
+  // inside of `rect`.
+  void DrawFocusRect(const TRect& rect);
 
   TCanvasDevice& Device() const { return FDevice; }
   // Moves the origin by (dx, dy) and narrows the clip to `clip` (in the new

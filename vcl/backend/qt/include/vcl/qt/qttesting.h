@@ -9,6 +9,7 @@
 #include <string>
 
 class QWidget;
+class QAccessibleEvent;
 
 namespace vcl {
 class TForm;
@@ -54,5 +55,11 @@ class TScopedModalDriver {
  private:
   TModalDriver FPrevious;
 };
+
+// Called with every accessibility event the backend announces for a graphic
+// control, before Qt gets it. Qt drops events while no screen reader listens
+// (always, on the offscreen platform); a test sees them here.
+using TAccessibilityListener = std::function<void(QAccessibleEvent* event)>;
+TAccessibilityListener SetAccessibilityListener(TAccessibilityListener listener);
 
 }  // namespace vcl::qt
