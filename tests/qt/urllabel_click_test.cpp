@@ -20,6 +20,7 @@
 
 #include "qtconvert.h"
 #include "vcl/qt/qtapp.h"
+#include "pixels.h"
 #include "vcl/qt/qttesting.h"
 #include "support/process_env.h"
 #include "support/recording_desktop.h"
@@ -38,19 +39,7 @@ using testing_support::ScopedEnv;
 const QColor kBlue(0, 0, 255);      // $FF0000, the link colour
 const QColor kPurple(128, 0, 128);  // $800080, the visited colour
 
-int CountNear(const QImage& image, QRect area, QColor colour, int tolerance = 30) {
-  area &= image.rect();
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor p = image.pixelColor(x, y);
-      if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
-              std::abs(p.blue() - colour.blue()) <=
-          tolerance)
-        ++n;
-    }
-  return n;
-}
+using testing_support::CountNear;
 
 // Two links to one address, one to another, and a link too narrow for its
 // text. Neither Cursor nor ShowHint is stored: the hand and the tooltips are

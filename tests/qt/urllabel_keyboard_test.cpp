@@ -20,6 +20,7 @@
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/qt/qtapp.h"
+#include "pixels.h"
 #include "vcl/qt/qttesting.h"
 #include "vcl/shellapi.h"
 #include "vcl/stdctrls.h"
@@ -32,18 +33,9 @@ namespace {
 
 const QColor kBlue(0, 0, 255);
 
+// Anti-aliased text strays further from the pure colour here.
 int CountNear(const QImage& image, QRect area, QColor colour, int tolerance = 40) {
-  area &= image.rect();
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor p = image.pixelColor(x, y);
-      if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
-              std::abs(p.blue() - colour.blue()) <=
-          tolerance)
-        ++n;
-    }
-  return n;
+  return testing_support::CountNear(image, area, colour, tolerance);
 }
 
 // Links and buttons in one form. Windowed controls take the second and
