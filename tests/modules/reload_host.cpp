@@ -3,6 +3,7 @@
 // handler is registered after the first cycles, and that memory does not grow.
 //
 // usage: reload_host <module> <cycles> [--expect-mapped]
+// The growth allowed is 256 KB, or URLLABEL_RELOAD_MAX_GROWTH_KB.
 // Built twice: linked with the module (URLLABEL_LINKED), so that the library
 // stays mapped, and without it, then given a copy of the module that the
 // dynamic linker may not unmap (as debug builds often are).
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
     // A library mapped afresh registers its static destructors again (they
     // go with it when it is unmapped); one that stays mapped must not.
     if (expectMapped && gExitHandlers != handlersAfterWarmUp) Fail(cycles, "exit handlers pile up");
-    if (growth > 256) Fail(cycles, "memory grows");
+    const char* limit = std::getenv("URLLABEL_RELOAD_MAX_GROWTH_KB");
+    if (growth > (limit != nullptr ? std::atol(limit) : 256)) Fail(cycles, "memory grows");
   }
   return 0;
 }

@@ -109,10 +109,21 @@ TEST(Module, LoadsAndUnloadsAThousandTimes) {
       {"module that is unmapped",
        std::string("'") + URLLABEL_RELOAD_HOST + "' '" + URLLABEL_MODULE_PATH + "' 50"},
   };
+  // AddressSanitizer holds freed memory back to catch late uses, and keeps
+  // every allocation's stack, which the hosts would see as growth: freed
+  // memory is reused at once, and about 2 KB a cycle of the sanitizer's own
+  // records is allowed (without the sanitizer the hosts allow 256 KB in all).
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string prefix =
+      "URLLABEL_RELOAD_MAX_GROWTH_KB=4096 "
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0:thread_local_quarantine_size_kb=0\" ";
+#else
+  const std::string prefix;
+#endif
   for (const auto& host : hosts) {
     SCOPED_TRACE(host.what);
     std::string output;
-    FILE* pipe = popen((host.command + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((prefix + host.command + " 2>&1").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buf[512];
     while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
