@@ -40,7 +40,8 @@ constexpr TOption kOptions[] = {
     {"--caption", "NAME=TEXT", "give the link NAME the address TEXT"},
     {"--reset", "", "mark every address not visited"},
     {"--print", "", "print the links and both lists again"},
-    {"--history", "FILE", "read visited addresses from FILE first; save the lists there at the end"},
+    {"--history", "FILE",
+     "read visited addresses from FILE first; save the lists there at the end"},
     {"--save-visited", "FILE", "at the end, save the visited addresses to FILE"},
     {"--save-other", "FILE", "at the end, save the addresses not visited to FILE"},
     {"--screenshot", "FILE", "render the form to the PNG file FILE instead of showing it"},
@@ -152,7 +153,9 @@ void WatchActivations(vcl::TComponent& form) {
   }
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s) {
+  return "'" + s + "'";
+}
 
 void PrintList(const char* title, const vcl::TStringList& list) {
   std::cout << title << " (" << list.Count() << "):";
@@ -237,7 +240,8 @@ int main(int argc, char** argv) {
         const std::string png = line.Screenshot.empty() ? "urldemo.png" : line.Screenshot;
         vcl::qt::RenderFormToPng(*shown, png);
         std::cout << "\nRendered the form to " << png
-                  << (vcl::qt::HasDisplay() ? "" : " (no display to show a window on)") << std::endl;
+                  << (vcl::qt::HasDisplay() ? "" : " (no display to show a window on)")
+                  << std::endl;
       }
     }
 #else
@@ -248,8 +252,8 @@ int main(int argc, char** argv) {
     if (line.History) {
       urllabel::UrlBase->SaveToFile(false, *line.History);
       urllabel::UrlBase->SaveToFile(true, *line.History + ".other");
-      std::cout << "\nSaved the history to " << *line.History << " (visited) and "
-                << *line.History << ".other (not visited)\n";
+      std::cout << "\nSaved the history to " << *line.History << " (visited) and " << *line.History
+                << ".other (not visited)\n";
     }
     for (const auto& [a, file] : line.Saves) {
       std::cout << "\nSaving " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "

@@ -35,7 +35,9 @@ QSize Area(int n) {
   return {kColumns * kCellWidth, ((n + kColumns - 1) / kColumns) * kCellHeight};
 }
 
-std::string Address(int i) { return "www.example.net/" + std::to_string(i); }
+std::string Address(int i) {
+  return "www.example.net/" + std::to_string(i);
+}
 
 // Counts the paints of one link, so a run proves it repainted.
 class TCountedLink : public urllabel::TUrlLabel {
@@ -61,8 +63,8 @@ void BM_RepaintOneLink(benchmark::State& state) {
   form->SetBounds(0, 0, area.width(), area.height());
   TCountedLink* target = nullptr;
   for (int i = 0; i < n; ++i) {
-    auto* link = i == n / 2 ? target = new TCountedLink(form.get())
-                            : new urllabel::TUrlLabel(form.get());
+    auto* link =
+        i == n / 2 ? target = new TCountedLink(form.get()) : new urllabel::TUrlLabel(form.get());
     link->BeginLoading();
     const QRect r = Cell(i);
     link->SetBounds(r.x(), r.y(), r.width(), r.height());
@@ -123,8 +125,18 @@ void BM_UpdateOneQLabel(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RepaintOneLink)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UpdateOneQLabel)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintOneLink)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateOneQLabel)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The application lives in main: shown windows must go before Qt's own
 // process-wide objects do.

@@ -24,7 +24,9 @@ void RegisterHandCursor() {
 }
 }  // namespace
 
-bool HandCursorRegistered() { return gCursorRegistered; }
+bool HandCursorRegistered() {
+  return gCursorRegistered;
+}
 
 void InitializeModule() {
   if (gInitialized) return;

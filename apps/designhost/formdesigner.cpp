@@ -83,8 +83,8 @@ std::string TFormDesigner::UniqueName(const vcl::TClassInfo& cls) const {
   }
 }
 
-vcl::TComponent* TFormDesigner::CreateComponent(const vcl::TClassInfo& cls, vcl::TWinControl* parent,
-                                                int x, int y) {
+vcl::TComponent* TFormDesigner::CreateComponent(const vcl::TClassInfo& cls,
+                                                vcl::TWinControl* parent, int x, int y) {
   if (cls.Factory() == nullptr) throw vcl::Exception(cls.Name() + " cannot be constructed");
   if (parent == nullptr) parent = FForm.get();
   vcl::TComponent* component = cls.CreateInstance(FForm.get());
@@ -94,7 +94,8 @@ vcl::TComponent* TFormDesigner::CreateComponent(const vcl::TClassInfo& cls, vcl:
       control->setParent(parent);
       control->SetBounds(x, y, control->Width() > 0 ? control->Width() : 100,
                          control->Height() > 0 ? control->Height() : 20);
-      if (control->ControlStyle().Contains(vcl::csSetCaption)) control->setCaption(component->Name());
+      if (control->ControlStyle().Contains(vcl::csSetCaption))
+        control->setCaption(component->Name());
     }
   } catch (...) {
     delete component;
@@ -131,7 +132,9 @@ void TFormDesigner::Select(TPersistent* obj, bool add) {
   SelectionChanged();
 }
 
-void TFormDesigner::ClearSelection() { Select(FForm.get()); }
+void TFormDesigner::ClearSelection() {
+  Select(FForm.get());
+}
 
 void TFormDesigner::DeleteSelection() {
   // Components of the form only; a container takes the controls on it along,
@@ -249,7 +252,9 @@ void TFormDesigner::RefreshValues() {
   if (OnValuesChanged) OnValuesChanged();
 }
 
-void TFormDesigner::Changed() { FModified = true; }
+void TFormDesigner::Changed() {
+  FModified = true;
+}
 
 // ---- input ----
 
@@ -261,8 +266,8 @@ bool TFormDesigner::DesignMouseDown(vcl::TControl* target, vcl::TMouseButton but
     // Place inside a container that takes controls, else beside the control hit.
     vcl::TWinControl* parent = dynamic_cast<vcl::TWinControl*>(target);
     vcl::TPoint at = local;
-    if (parent == nullptr || (parent != FForm.get() &&
-                              !parent->ControlStyle().Contains(vcl::csAcceptsControls))) {
+    if (parent == nullptr ||
+        (parent != FForm.get() && !parent->ControlStyle().Contains(vcl::csAcceptsControls))) {
       parent = target->Parent() != nullptr ? target->Parent() : FForm.get();
       at = {local.X + target->Left(), local.Y + target->Top()};
     }

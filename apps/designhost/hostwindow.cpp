@@ -145,8 +145,8 @@ void THostWindow::BuildModules(vcl::TPanel* panel) {
     head += m.Version ? "   version " + vcl::VersionToString(m.Version->FileVersion)
                       : std::string("   (no version information)");
     FModuleLabels.push_back(MakeLabel(FMain.get(), panel, 8, y, head));
-    FModuleLabels.push_back(MakeLabel(
-        FMain.get(), panel, 20, y + 18, m.Description.empty() ? "(no description)" : m.Description));
+    FModuleLabels.push_back(MakeLabel(FMain.get(), panel, 20, y + 18,
+                                      m.Description.empty() ? "(no description)" : m.Description));
     y += 44;
   }
   MakeLabel(FMain.get(), panel, 8, 300,
@@ -166,7 +166,9 @@ void THostWindow::ShowError(const std::string& text) {
   vcl::MessageBox(vcl::Application->Handle(), text, "Design host", vcl::MB_OK | vcl::MB_ICONERROR);
 }
 
-void THostWindow::NewClicked() { FDesigner.NewForm(); }
+void THostWindow::NewClicked() {
+  FDesigner.NewForm();
+}
 
 void THostWindow::OpenClicked() {
   vcl::TOpenDialog dialog(nullptr);
@@ -289,8 +291,8 @@ void THostWindow::UpdateInspector() {
   const int total = static_cast<int>(rows.size());
   FRange->setCaption(total == 0 ? std::string("no properties")
                                 : std::to_string(FTop + 1) + "-" +
-                                      std::to_string(std::min(total, FTop + VisibleRows)) +
-                                      " of " + std::to_string(total));
+                                      std::to_string(std::min(total, FTop + VisibleRows)) + " of " +
+                                      std::to_string(total));
   FUpdating = false;
 }
 

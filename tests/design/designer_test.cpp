@@ -16,8 +16,8 @@
 #include "urllabel/urllabel.h"
 #include "vcl/designintf.h"
 #include "vcl/extctrls.h"
-#include "vcl/stdctrls.h"
 #include "vcl/moduleinfo.h"
+#include "vcl/stdctrls.h"
 #include "vcl/textform.h"
 
 namespace {
@@ -133,8 +133,8 @@ TEST_F(DesignerTest, ModulesRegisterThePalettePageAndCarryDescriptionVersionAndG
   ASSERT_GE(bytes.size(), 54u);
   auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
   auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-  EXPECT_EQ(u16(28), 4);   // bits per pixel
-  EXPECT_EQ(u32(30), 0);   // BI_RGB
+  EXPECT_EQ(u16(28), 4);                 // bits per pixel
+  EXPECT_EQ(u32(30), 0);                 // BI_RGB
   EXPECT_EQ(u32(10), 14 + 40 + 16 * 4);  // pixels right after a 16-entry palette
   EXPECT_EQ(bytes.size(), 14u + 40 + 64 + 24 * 12);
   EXPECT_FALSE(env->LoadGlyph(vcl::TLabel::StaticClassInfo(), glyph));
@@ -263,7 +263,7 @@ TEST_F(DesignerTest, SeveralLinksKeepOnlyMultiSelectRowsAndEditThemAll) {
   EXPECT_EQ(Row("About").Value, "(About)");
   EXPECT_EQ(Row("About").Attributes.ToBits(), 76);
   EXPECT_EQ(Row("Caption").Value, "");  // the two differ
-  EXPECT_EQ(Row("Left").Value, "10");    // the two agree
+  EXPECT_EQ(Row("Left").Value, "10");   // the two agree
   for (const auto& row : designer->Rows())
     EXPECT_TRUE(row.Attributes.Contains(vcl::paMultiSelect)) << row.Path;
 
@@ -282,8 +282,8 @@ TEST_F(DesignerTest, SeveralLinksKeepOnlyMultiSelectRowsAndEditThemAll) {
 
 TEST_F(DesignerTest, TypedValuesGoThroughTheSettersAndLeaveTheRegistryAlone) {
   vcl::RegisterClass(TCountingUrlLabel::StaticClassInfo());
-  auto* link = dynamic_cast<TCountingUrlLabel*>(designer->CreateComponent(
-      TCountingUrlLabel::StaticClassInfo(), designer->Form(), 5, 5));
+  auto* link = dynamic_cast<TCountingUrlLabel*>(
+      designer->CreateComponent(TCountingUrlLabel::StaticClassInfo(), designer->Form(), 5, 5));
   ASSERT_NE(link, nullptr);
   const int visitedBefore = urllabel::UrlBase->VisitedUrlList()->Count();
   const int otherBefore = urllabel::UrlBase->OtherUrls()->Count();

@@ -125,7 +125,8 @@ TEST(DesignHostQt, PlaceEditAboutAndSave) {
     Press(*host.ApplyButton());
     EXPECT_EQ(left->currentText(), "40");
   }
-  EXPECT_TRUE(refusal.contains("'4x' is not a valid integer value for Left")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("'4x' is not a valid integer value for Left"))
+      << refusal.toStdString();
   EXPECT_EQ(link->Left(), 40);
 
   // The About row: not editable, and its button shows the About box.

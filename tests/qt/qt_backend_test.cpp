@@ -19,11 +19,11 @@
 
 #include "qtconvert.h"
 #include "vcl/backend.h"
-#include "vcl/qt/qtapp.h"
-#include "vcl/qt/qttesting.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 #include "vcl/stdctrls.h"
 
 using namespace vcl;
@@ -244,7 +244,9 @@ TEST_F(QtFormTest, AClickHandlerMayFreeTheForm) {
         form->~TForm();
         *ghostSlot = new (form) TForm(nullptr);
         listenAgain(**ghostSlot, "ghost down", "ghost up", "ghost move");
-        (*ghostSlot)->setOnClick(TNotifyEvent([trail](TObject*) { trail->push_back("ghost click"); }));
+        (*ghostSlot)->setOnClick(TNotifyEvent([trail](TObject*) {
+          trail->push_back("ghost click");
+        }));
       }
       trail->push_back("form freed");
     }));
@@ -259,8 +261,8 @@ TEST_F(QtFormTest, AClickHandlerMayFreeTheForm) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());  // the window went after its form
 
-    EXPECT_EQ(steps, (std::vector<std::string>{"label down", "label up", "label click",
-                                               "form freed"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"label down", "label up", "label click", "form freed"}));
     if (ghost != nullptr) ghost->~TForm();
   }
 }

@@ -207,7 +207,8 @@ TEST(QtPageControl, TabsAreATabBarThatFollowsTheModel) {
   more->setPageControl(pages);
   more->setCaption("More");
   pages->setActivePage(common);
-  auto* bar = ControlWidget(*pages) == nullptr ? nullptr : ControlWidget(*pages)->findChild<QTabBar*>();
+  auto* bar =
+      ControlWidget(*pages) == nullptr ? nullptr : ControlWidget(*pages)->findChild<QTabBar*>();
   ASSERT_EQ(ControlWidget(*pages), nullptr);  // no windows before the form has one
   FormWidget(form);
   bar = ControlWidget(*pages)->findChild<QTabBar*>();
@@ -319,7 +320,8 @@ TEST(QtGallery, EveryControlRendersInItsPlace) {
   image->Picture()->SetSize(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
-      image->Picture()->setPixel(x, y, (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? clBlue : clWhite);
+      image->Picture()->setPixel(
+          x, y, (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? clBlue : clWhite);
   auto* heading = new TLabel(&form);
   heading->setParent(sheet);
   heading->SetBounds(76, 24, 280, 13);
@@ -360,9 +362,9 @@ TEST(QtGallery, EveryControlRendersInItsPlace) {
   EXPECT_EQ(picture.pixelColor(ControlWidget(*sheet)->mapTo(FormWidget(form), QPoint(26, 29))),
             QColor(0, 0, 255));
   const QPoint line = ControlWidget(*sheet)->mapTo(FormWidget(form), QPoint(100, 56));
-  EXPECT_EQ(picture.pixelColor(line), QColor(ColorToRGB(clBtnShadow) & 0xFF,
-                                              (ColorToRGB(clBtnShadow) >> 8) & 0xFF,
-                                              (ColorToRGB(clBtnShadow) >> 16) & 0xFF));
+  EXPECT_EQ(picture.pixelColor(line),
+            QColor(ColorToRGB(clBtnShadow) & 0xFF, (ColorToRGB(clBtnShadow) >> 8) & 0xFF,
+                   (ColorToRGB(clBtnShadow) >> 16) & 0xFF));
   EXPECT_EQ(ControlWidget(*ok)->mapTo(FormWidget(form), QPoint(0, 0)), QPoint(305, 219));
   EXPECT_TRUE(ControlWidget(*combo)->isVisibleTo(FormWidget(form)));
   EXPECT_FALSE(ControlWidget(*second)->isVisibleTo(FormWidget(form)));

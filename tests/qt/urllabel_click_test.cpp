@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "qtconvert.h"
-#include "vcl/qt/qtapp.h"
 #include "pixels.h"
-#include "vcl/qt/qttesting.h"
+#include "qtconvert.h"
 #include "support/process_env.h"
 #include "support/recording_desktop.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 #include "vcl/textform.h"
 
 using namespace urllabel;
@@ -132,7 +132,6 @@ TEST_F(UrlLabelInQt, ClickOpensTheUrlOnceAndEveryTwinRepaintsVisited) {
   EXPECT_GT(CountNear(image, RectOf(*first), kPurple), 40);
   EXPECT_GT(CountNear(image, RectOf(*other), kBlue), 40);
   EXPECT_EQ(CountNear(image, RectOf(*other), kPurple, 120), 0);
-
 }
 
 TEST_F(UrlLabelInQt, PointerOverALinkShowsTheHandAndTheHint) {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "pixels.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/qt/qtapp.h"
-#include "pixels.h"
 #include "vcl/qt/qttesting.h"
 #include "vcl/shellapi.h"
 #include "vcl/stdctrls.h"

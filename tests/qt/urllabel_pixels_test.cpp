@@ -11,10 +11,10 @@
 #include <string>
 
 #include "qtconvert.h"
-#include "vcl/qt/qtapp.h"
-#include "vcl/qt/qttesting.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 #include "vcl/textform.h"
 
 using namespace urllabel;

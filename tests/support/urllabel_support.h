@@ -65,6 +65,8 @@ inline void LoadAs(urllabel::TUrlLabel& label, const std::string& caption, bool 
   label.Loaded();
 }
 
-inline std::vector<std::string> Entries(const vcl::TStringList& list) { return list.Items(); }
+inline std::vector<std::string> Entries(const vcl::TStringList& list) {
+  return list.Items();
+}
 
 }  // namespace testing_support

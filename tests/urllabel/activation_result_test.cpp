@@ -18,19 +18,21 @@ TEST(ActivationResult, OnlyAResultAbove32MarksTheAddressVisited) {
   const struct {
     int result;
     bool opened;
-  } rows[] = {{vcl::SE_ERR_OOR, false}, {vcl::SE_ERR_NOASSOC, false}, {32, false},
-              {33, true},               {vcl::SE_OK, true}};
+  } rows[] = {{vcl::SE_ERR_OOR, false},
+              {vcl::SE_ERR_NOASSOC, false},
+              {32, false},
+              {33, true},
+              {vcl::SE_OK, true}};
   for (const auto& row : rows) {
     SCOPED_TRACE("shell result " + std::to_string(row.result));
     TScopedUrlBase base;
     vcl::TComponent owner(nullptr);
     CallLog log;
-    vcl::TScopedShellExecute shell(
-        [&](std::intptr_t, const std::string&, const std::string&, const std::string*,
-            const std::string&, int) {
-          log.entries.push_back("shell");
-          return row.result;
-        });
+    vcl::TScopedShellExecute shell([&](std::intptr_t, const std::string&, const std::string&,
+                                       const std::string*, const std::string&, int) {
+      log.entries.push_back("shell");
+      return row.result;
+    });
     auto* link = new TSpyLabel(&owner, &log, "a");
     auto* twin = new TSpyLabel(&owner, &log, "b");
     LoadAs(*link, "example.org", false);

@@ -82,15 +82,51 @@ TEST_F(Control, RecordedDefaultsAgreeWithTheConstructor) {
 
 TEST_F(Control, PublishedPropertiesInTheirOrder) {
   Strings names;
-  for (const vcl::TPropInfo* p : TUrlLabel::StaticClassInfo().Properties()) names.push_back(p->Name);
-  const Strings expected{"Name", "Tag", "Left", "Top", "Width", "Height", "Hint", "About", "Alias",
-                         "AutoSize", "LinkType", "Transparent", "LinkColor", "VisitedColor",
-                         "Visited", "OnBeforeExecuted", "OnExecute", "OnAfterExecuted",
-                         "CustomPrefix", "MenuItems", "LinkLayout", "Bitmap", "TransparentColor",
-                         "DragCursor", "DragMode", "Enabled", "Align", "OnDblClick", "OnDragDrop",
-                         "OnDragOver", "OnEndDrag", "OnMouseMove", "OnMouseUp", "OnStartDrag",
-                         "ShowHint", "ParentShowHint", "ParentColor", "ParentFont", "Font",
-                         "Visible", "Color", "Cursor", "Caption"};
+  for (const vcl::TPropInfo* p : TUrlLabel::StaticClassInfo().Properties())
+    names.push_back(p->Name);
+  const Strings expected{"Name",
+                         "Tag",
+                         "Left",
+                         "Top",
+                         "Width",
+                         "Height",
+                         "Hint",
+                         "About",
+                         "Alias",
+                         "AutoSize",
+                         "LinkType",
+                         "Transparent",
+                         "LinkColor",
+                         "VisitedColor",
+                         "Visited",
+                         "OnBeforeExecuted",
+                         "OnExecute",
+                         "OnAfterExecuted",
+                         "CustomPrefix",
+                         "MenuItems",
+                         "LinkLayout",
+                         "Bitmap",
+                         "TransparentColor",
+                         "DragCursor",
+                         "DragMode",
+                         "Enabled",
+                         "Align",
+                         "OnDblClick",
+                         "OnDragDrop",
+                         "OnDragOver",
+                         "OnEndDrag",
+                         "OnMouseMove",
+                         "OnMouseUp",
+                         "OnStartDrag",
+                         "ShowHint",
+                         "ParentShowHint",
+                         "ParentColor",
+                         "ParentFont",
+                         "Font",
+                         "Visible",
+                         "Color",
+                         "Cursor",
+                         "Caption"};
   EXPECT_EQ(names, expected);
 }
 
@@ -106,11 +142,14 @@ TEST_F(Control, SettersRepaintOnChangeAndMostlyNotWhileLoading) {
   const SetterCase cases[] = {
       {"Transparent", [](TUrlLabel& l) { l.setTransparent(!l.Transparent()); }, false},
       {"AutoSize", [](TUrlLabel& l) { l.setAutoSize(!l.AutoSize()); }, false},
-      {"LinkType", [](TUrlLabel& l) { l.setLinkType(l.LinkType() == ltHttp ? ltFtp : ltHttp); }, false},
+      {"LinkType", [](TUrlLabel& l) { l.setLinkType(l.LinkType() == ltHttp ? ltFtp : ltHttp); },
+       false},
       {"LinkColor", [](TUrlLabel& l) { l.setLinkColor(l.LinkColor() + 1); }, false},
       {"VisitedColor", [](TUrlLabel& l) { l.setVisitedColor(l.VisitedColor() + 1); }, false},
       {"Visited", [](TUrlLabel& l) { l.setVisited(!l.Visited()); }, true},
-      {"LinkLayout", [](TUrlLabel& l) { l.setLinkLayout(l.LinkLayout() == llyText ? llyBitmap : llyText); }, true},
+      {"LinkLayout",
+       [](TUrlLabel& l) { l.setLinkLayout(l.LinkLayout() == llyText ? llyBitmap : llyText); },
+       true},
       {"Alias", [](TUrlLabel& l) { l.setAlias(l.Alias() + "x"); }, false},
       {"Caption", [](TUrlLabel& l) { l.setCaption(l.Caption() + "x"); }, false},
   };
@@ -287,7 +326,8 @@ TEST_F(Control, LoadedSavesTheDesignersHintAttachesAndReappliesTheCaption) {
 // ---- form files ------------------------------------------------------------
 
 namespace {
-std::string FormText(const std::string& formName, const std::vector<std::pair<std::string, bool>>& links) {
+std::string FormText(const std::string& formName,
+                     const std::vector<std::pair<std::string, bool>>& links) {
   std::string t = "object " + formName + ": TForm\n";
   int i = 0;
   for (const auto& [caption, visited] : links) {
@@ -304,7 +344,8 @@ std::string FormText(const std::string& formName, const std::vector<std::pair<st
 
 TEST_F(Control, TwoFormsSharingAddressesAgreeInEitherLoadOrder) {
   const std::string first = FormText("FormA", {{"a.org", true}, {"b.org", false}});
-  const std::string second = FormText("FormB", {{"b.org", true}, {"A.ORG", false}, {"c.org", false}});
+  const std::string second =
+      FormText("FormB", {{"b.org", true}, {"A.ORG", false}, {"c.org", false}});
   for (bool swap : {false, true}) {
     TScopedUrlBase own;
     std::unique_ptr<vcl::TComponent> f1(vcl::ReadComponentFromText(swap ? second : first, nullptr));

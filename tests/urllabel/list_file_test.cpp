@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "support/process_env.h"
@@ -90,7 +90,7 @@ TEST_F(ListFile, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
     const char* link;    // where the save is asked for
     const char* points;  // what the link holds
   } rows[] = {
-      {"same.txt", "real/list.txt"},          // relative, into a sub-folder
+      {"same.txt", "real/list.txt"},         // relative, into a sub-folder
       {"links/up.txt", "../real/list.txt"},  // relative, from another folder
       {"abs.txt", nullptr},                  // absolute (filled in below)
       {"chain.txt", "same.txt"},             // a link to a link
@@ -117,7 +117,7 @@ TEST_F(ListFile, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
                 row.points ? row.points : absolute);
       EXPECT_EQ(ReadFile(target), kSaved);
       EXPECT_EQ(ModeOf(target), "0604");  // the target's mode, not the link's
-      EXPECT_EQ(Tree(dir), before);      // nothing added, nothing left behind
+      EXPECT_EQ(Tree(dir), before);       // nothing added, nothing left behind
     }
   }
 }

@@ -100,12 +100,11 @@ TEST(Module, LoadsAndUnloadsAThousandTimes) {
     const char* what;
     std::string command;
   } hosts[] = {
-      {"host linked with the module",
-       std::string("'") + URLLABEL_RELOAD_HOST_LINKED + "' '" + URLLABEL_MODULE_PATH +
-           "' 1000 --expect-mapped"},
-      {"module that may not be unmapped",
-       std::string("'") + URLLABEL_RELOAD_HOST + "' '" + URLLABEL_NODELETE_MODULE_PATH +
-           "' 1000 --expect-mapped"},
+      {"host linked with the module", std::string("'") + URLLABEL_RELOAD_HOST_LINKED + "' '" +
+                                          URLLABEL_MODULE_PATH + "' 1000 --expect-mapped"},
+      {"module that may not be unmapped", std::string("'") + URLLABEL_RELOAD_HOST + "' '" +
+                                              URLLABEL_NODELETE_MODULE_PATH +
+                                              "' 1000 --expect-mapped"},
       {"module that is unmapped",
        std::string("'") + URLLABEL_RELOAD_HOST + "' '" + URLLABEL_MODULE_PATH + "' 50"},
   };

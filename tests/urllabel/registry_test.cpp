@@ -378,9 +378,9 @@ TEST_P(Registry, DestroyedControlsNeverStayReachable) {
     twin->setCaption("y");
     twin->setCaption("x");
     own->SetAll();
-    EXPECT_TRUE(std::none_of(calls.entries.begin(), calls.entries.end(),
-                             [](const std::string& e) { return e.rfind("ghost", 0) == 0; }))
-        << ::testing::PrintToString(calls.entries);
+    EXPECT_TRUE(std::none_of(calls.entries.begin(), calls.entries.end(), [](const std::string& e) {
+      return e.rfind("ghost", 0) == 0;
+    })) << ::testing::PrintToString(calls.entries);
     EXPECT_TRUE(std::any_of(calls.entries.begin(), calls.entries.end(),
                             [](const std::string& e) { return e == "twin.setVisited(1)"; }));
     delete twin;

@@ -55,10 +55,11 @@ class TDerived : public TBase {
 };
 
 const TClassInfo& TBase::StaticClassInfo() {
-  static const TClassInfo info = TClassInfoBuilder<TBase>("TBase", &TComponent::StaticClassInfo())
-                                     .Integer("Level", &TBase::Level, &TBase::setLevel, DefaultLevel)
-                                     .String("Label", &TBase::Label, &TBase::setLabel)
-                                     .Build();
+  static const TClassInfo info =
+      TClassInfoBuilder<TBase>("TBase", &TComponent::StaticClassInfo())
+          .Integer("Level", &TBase::Level, &TBase::setLevel, DefaultLevel)
+          .String("Label", &TBase::Label, &TBase::setLabel)
+          .Build();
   return info;
 }
 
@@ -99,7 +100,8 @@ TEST(Component, NamesAreIdentifiersUniqueWithinOwnerIgnoringCase) {
   auto* b = new TComponent(&owner);
   EXPECT_THROW(b->setName("LINK1"), Exception);
   EXPECT_TRUE(b->Name().empty());
-  for (const char* bad : {"1abc", "a b", "a-b", "ä"}) EXPECT_THROW(b->setName(bad), Exception) << bad;
+  for (const char* bad : {"1abc", "a b", "a-b", "ä"})
+    EXPECT_THROW(b->setName(bad), Exception) << bad;
   b->setName("_ok2");
   EXPECT_EQ(owner.FindComponent("LINK1"), a);
   EXPECT_EQ(owner.FindComponent("_OK2"), b);

@@ -1,9 +1,10 @@
 // Version information and descriptions as hosts read them from modules.
 
+#include "vcl/moduleinfo.h"
+
 #include <gtest/gtest.h>
 
 #include "vcl/graphics.h"
-#include "vcl/moduleinfo.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ TEST(ModuleInfo, VersionNumbers) {
 }
 
 TEST(ModuleInfo, VersionInformationKeepsEveryFieldAndRefusesMalformedText) {
-  const auto info = vcl::ParseVersionInfo(
-      "FileVersion=1.3.0.23\r\nProductVersion = 1.3\nProductName=Links\n\n");
+  const auto info =
+      vcl::ParseVersionInfo("FileVersion=1.3.0.23\r\nProductVersion = 1.3\nProductName=Links\n\n");
   EXPECT_EQ(info.FileVersion, (vcl::TVersionNumber{1, 3, 0, 23}));
   EXPECT_EQ(info.ProductVersion, (vcl::TVersionNumber{1, 3, 0, 0}));
   ASSERT_EQ(info.Fields.size(), 3u);

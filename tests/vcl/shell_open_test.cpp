@@ -104,8 +104,7 @@ TEST_F(ShellOpen, HostileUrlsReachTheHandlerAsOneUnchangedArgument) {
     ASSERT_EQ(runs.size(), i + 1);
     // A handler taking one URL (%u) may be given a local file as its path,
     // as the desktop entry rules allow.
-    const std::string expected =
-        urls[i].rfind("file://", 0) == 0 ? urls[i].substr(7) : urls[i];
+    const std::string expected = urls[i].rfind("file://", 0) == 0 ? urls[i].substr(7) : urls[i];
     EXPECT_EQ(runs[i], std::vector<std::string>{expected});
   }
   EXPECT_FALSE(fs::exists(marker));

@@ -248,7 +248,8 @@ TEST(Image, LoadsANamedBitmapResourceAndSizesToIt) {
     return b.SaveToBmp();
   }();
   const TResourceModule module{[](std::string_view name) {
-    return name == "PICTURE" ? std::span<const unsigned char>(bmp) : std::span<const unsigned char>{};
+    return name == "PICTURE" ? std::span<const unsigned char>(bmp)
+                             : std::span<const unsigned char>{};
   }};
   TImage image(nullptr);
   image.setAutoSize(true);
@@ -326,8 +327,9 @@ TEST(OpenDialog, MustExistOptionsRefuseTypedNamesUntilOneFits) {
   EXPECT_EQ(call.Title, "Select application for Web...");
   EXPECT_EQ(call.StartFilter, 0);
   ASSERT_EQ(call.Filters.size(), 2u);
-  EXPECT_EQ(call.Refused, (std::vector<std::string>{(dir / "nothere.exe").string() + ": File not found",
-                                                    (dir / "no" / "app.exe").string() + ": Path not found"}));
+  EXPECT_EQ(call.Refused,
+            (std::vector<std::string>{(dir / "nothere.exe").string() + ": File not found",
+                                      (dir / "no" / "app.exe").string() + ": Path not found"}));
   // Cancel, or nothing left to type: false, and the file name stays.
   backend.OpenDialogAnswers = {std::nullopt};
   EXPECT_FALSE(dialog.Execute());

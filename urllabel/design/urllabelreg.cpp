@@ -10,13 +10,17 @@
 
 namespace urllabel {
 
-void TAboutUrlLabelProperty::Edit() { ShowAboutBox(); }
+void TAboutUrlLabelProperty::Edit() {
+  ShowAboutBox();
+}
 
 vcl::TPropertyAttributes TAboutUrlLabelProperty::GetAttributes() {
   return {vcl::paDialog, vcl::paMultiSelect, vcl::paReadOnly};
 }
 
-std::string TAboutUrlLabelProperty::GetValue() { return "(About)"; }
+std::string TAboutUrlLabelProperty::GetValue() {
+  return "(About)";
+}
 
 namespace design::resources {
 // Generated at build time from the files under resources/.

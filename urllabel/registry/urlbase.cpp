@@ -30,21 +30,43 @@ TUrlBase::TUrlBase(TRegistryEngine Engine)
 
 TUrlBase::~TUrlBase() = default;
 
-void TUrlBase::WriteVisitedFlag(TUrlLabel* Control, bool Value) { Control->WriteVisitedFlag(Value); }
+void TUrlBase::WriteVisitedFlag(TUrlLabel* Control, bool Value) {
+  Control->WriteVisitedFlag(Value);
+}
 
-void TUrlBase::AttacheControl(TUrlLabel* Control) { FEngine->AttacheControl(Control); }
-void TUrlBase::DetachControl(TUrlLabel* Control) { FEngine->DetachControl(Control); }
-void TUrlBase::VisitedChanged(TUrlLabel* Control) { FEngine->VisitedChanged(Control); }
+void TUrlBase::AttacheControl(TUrlLabel* Control) {
+  FEngine->AttacheControl(Control);
+}
+void TUrlBase::DetachControl(TUrlLabel* Control) {
+  FEngine->DetachControl(Control);
+}
+void TUrlBase::VisitedChanged(TUrlLabel* Control) {
+  FEngine->VisitedChanged(Control);
+}
 void TUrlBase::CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) {
   FEngine->CaptionChanged(Control, NewCaption);
 }
-void TUrlBase::SetAll() { FEngine->SetAll(); }
-void TUrlBase::Reset() { FEngine->Reset(); }
-void TUrlBase::ControlStored(const TUrlLabel* Control) { FEngine->ControlStored(Control); }
-bool TUrlBase::IsAttached(const TUrlLabel* Control) const { return FEngine->IsAttached(Control); }
-int TUrlBase::ControlCount() const { return FEngine->ControlCount(); }
-TUrlLabel* TUrlBase::Controls(int index) const { return FEngine->Controls(index); }
-std::size_t TUrlBase::IndexBytes() const { return FEngine->IndexBytes(); }
+void TUrlBase::SetAll() {
+  FEngine->SetAll();
+}
+void TUrlBase::Reset() {
+  FEngine->Reset();
+}
+void TUrlBase::ControlStored(const TUrlLabel* Control) {
+  FEngine->ControlStored(Control);
+}
+bool TUrlBase::IsAttached(const TUrlLabel* Control) const {
+  return FEngine->IsAttached(Control);
+}
+int TUrlBase::ControlCount() const {
+  return FEngine->ControlCount();
+}
+TUrlLabel* TUrlBase::Controls(int index) const {
+  return FEngine->Controls(index);
+}
+std::size_t TUrlBase::IndexBytes() const {
+  return FEngine->IndexBytes();
+}
 
 void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {
   FEngine->ForgetControl(Control);
@@ -69,7 +91,9 @@ void TUrlBase::SaveToFile(bool SaveOtherUrls, const std::string& FileName) {
   throw vcl::EInOutError("SaveFileError", reason);
 }
 
-std::string TUrlBase::GetApp(TLinkType Kind) const { return FApps.at(Kind); }
+std::string TUrlBase::GetApp(TLinkType Kind) const {
+  return FApps.at(Kind);
+}
 
 std::string TUrlBase::SetApp(TLinkType Kind, const std::string& App) {
   std::string previous = FApps.at(Kind);

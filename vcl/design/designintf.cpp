@@ -75,12 +75,15 @@ TPropertyType TPropertyType::Kind(TTypeKind kind, std::string typeName) {
 
 bool TPropertyType::Matches(const TPropInfo& prop) const {
   if (prop.Kind != FKind) return false;
-  if (FClass != nullptr) return prop.ObjectClass != nullptr && prop.ObjectClass->InheritsFrom(*FClass);
+  if (FClass != nullptr)
+    return prop.ObjectClass != nullptr && prop.ObjectClass->InheritsFrom(*FClass);
   if (FEnum != nullptr) return prop.EnumType == FEnum;
   return FTypeName.empty() || SameTextFolded(FTypeName, prop.TypeName);
 }
 
-std::string TPropertyType::Name() const { return FTypeName; }
+std::string TPropertyType::Name() const {
+  return FTypeName;
+}
 
 // ---- TPropertyEditor -----------------------------------------------------------
 
@@ -88,7 +91,8 @@ TPropertyEditor::~TPropertyEditor() = default;
 
 void TPropertyEditor::SetPropEntry(int index, TPersistent* instance, const TPropInfo& prop) {
   if (index < 0) throw Exception("Property entry index out of range");
-  if (static_cast<std::size_t>(index) >= FEntries.size()) FEntries.resize(static_cast<std::size_t>(index) + 1);
+  if (static_cast<std::size_t>(index) >= FEntries.size())
+    FEntries.resize(static_cast<std::size_t>(index) + 1);
   FEntries[static_cast<std::size_t>(index)] = {instance, &prop};
 }
 
@@ -130,7 +134,9 @@ void TPropertyEditor::SetStrValue(const std::string& value) {
   Modified();
 }
 
-void TPropertyEditor::Modified() { FDesigner.Modified(); }
+void TPropertyEditor::Modified() {
+  FDesigner.Modified();
+}
 
 void TPropertyEditor::InvalidValue(const std::string& text, const std::string& what) const {
   throw Exception("'" + text + "' is not a valid " + what + " for " +
@@ -152,17 +158,27 @@ bool TPropertyEditor::AllEqual() {
   return true;
 }
 
-TPropertyAttributes TPropertyEditor::GetAttributes() { return {paMultiSelect}; }
-int TPropertyEditor::GetEditLimit() { return 255; }
-std::string TPropertyEditor::GetName() { return FEntries.empty() ? std::string() : GetPropInfo().Name; }
+TPropertyAttributes TPropertyEditor::GetAttributes() {
+  return {paMultiSelect};
+}
+int TPropertyEditor::GetEditLimit() {
+  return 255;
+}
+std::string TPropertyEditor::GetName() {
+  return FEntries.empty() ? std::string() : GetPropInfo().Name;
+}
 void TPropertyEditor::GetProperties(const TGetPropEditProc&) {}
-std::string TPropertyEditor::GetValue() { return "(unknown)"; }
+std::string TPropertyEditor::GetValue() {
+  return "(unknown)";
+}
 void TPropertyEditor::GetValues(const TGetStrProc&) {}
 void TPropertyEditor::SetValue(const std::string&) {}
 
 // ---- TDesignEnvironment -----------------------------------------------------------
 
-TDesignEnvironment::TDesignEnvironment() : FPrevious(gActive) { gActive = this; }
+TDesignEnvironment::TDesignEnvironment() : FPrevious(gActive) {
+  gActive = this;
+}
 
 TDesignEnvironment::~TDesignEnvironment() {
   if (gActive == this) gActive = FPrevious;
@@ -179,7 +195,9 @@ TDesignEnvironment::~TDesignEnvironment() {
   }
 }
 
-TDesignEnvironment* TDesignEnvironment::Active() { return gActive; }
+TDesignEnvironment* TDesignEnvironment::Active() {
+  return gActive;
+}
 
 void TDesignEnvironment::RegisterComponents(const std::string& page,
                                             const std::vector<const TClassInfo*>& classes) {
@@ -205,7 +223,8 @@ void TDesignEnvironment::RegisterPropertyEditor(const TPropertyType& propertyTyp
                                                 const TClassInfo* componentClass,
                                                 std::string_view propertyName,
                                                 const TPropertyEditorClass& editor) {
-  if (editor.Create == nullptr) throw Exception("RegisterPropertyEditor: editor class " + editor.Name + " cannot be made");
+  if (editor.Create == nullptr)
+    throw Exception("RegisterPropertyEditor: editor class " + editor.Name + " cannot be made");
   FEditors.push_back({propertyType, componentClass, std::string(propertyName), &editor});
 }
 
@@ -264,7 +283,8 @@ const TPropertyEditorClass& TDesignEnvironment::EditorClassFor(const TClassInfo&
                                                                const TPropInfo& prop) const {
   for (auto it = FEditors.rbegin(); it != FEditors.rend(); ++it) {
     if (!it->Type.Matches(prop)) continue;
-    if (it->ComponentClass != nullptr && !componentClass.InheritsFrom(*it->ComponentClass)) continue;
+    if (it->ComponentClass != nullptr && !componentClass.InheritsFrom(*it->ComponentClass))
+      continue;
     if (!it->PropertyName.empty() && !SameTextFolded(it->PropertyName, prop.Name)) continue;
     return *it->Editor;
   }

@@ -30,7 +30,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
     if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
     std::uint64_t u = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), u, base);
-    if (ec != std::errc() || end != text.data() + text.size() || u > 0xFFFFFFFFull) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || u > 0xFFFFFFFFull)
+      return std::nullopt;
     // $80000000 and up are the negative half of a 32-bit value.
     return static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(u)));
   }
@@ -41,7 +42,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 }
 
 bool FitsInt32(std::int64_t v) {
-  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+  return v >= std::numeric_limits<std::int32_t>::min() &&
+         v <= std::numeric_limits<std::int32_t>::max();
 }
 
 const std::vector<std::string>& BooleanIdents() {
@@ -90,9 +92,9 @@ class TSetElementProperty : public TPropertyEditor {
 };
 
 std::vector<TColor> ColorChoices() {
-  std::vector<TColor> colors{clBlack, clMaroon, clGreen, clOlive,  clNavy, clPurple,
-                             clTeal,  clGray,   clSilver, clRed,   clLime, clYellow,
-                             clBlue,  clFuchsia, clAqua,  clWhite, clNone, clDefault};
+  std::vector<TColor> colors{clBlack, clMaroon,  clGreen,  clOlive, clNavy, clPurple,
+                             clTeal,  clGray,    clSilver, clRed,   clLime, clYellow,
+                             clBlue,  clFuchsia, clAqua,   clWhite, clNone, clDefault};
   for (int i = 0; i <= 30; ++i) {
     const TColor c = clSystemColor | i;
     if (ColorToIdent(c)) colors.push_back(c);
@@ -104,13 +106,18 @@ std::vector<TColor> ColorChoices() {
 
 // ---- integers ----
 
-TPropertyAttributes TIntegerProperty::GetAttributes() { return {paMultiSelect}; }
+TPropertyAttributes TIntegerProperty::GetAttributes() {
+  return {paMultiSelect};
+}
 
-std::string TIntegerProperty::GetValue() { return std::to_string(GetOrdValue()); }
+std::string TIntegerProperty::GetValue() {
+  return std::to_string(GetOrdValue());
+}
 
 void TIntegerProperty::SetValue(const std::string& value) {
   const auto v = ParseInteger(value);
-  if (!v || (GetPropInfo().TypeName == "Integer" && !FitsInt32(*v))) InvalidValue(value, "integer value");
+  if (!v || (GetPropInfo().TypeName == "Integer" && !FitsInt32(*v)))
+    InvalidValue(value, "integer value");
   SetOrdValue(*v);
 }
 
@@ -122,12 +129,15 @@ std::vector<std::string> TEnumProperty::Identifiers() const {
   return p.EnumType != nullptr ? p.EnumType->Identifiers : std::vector<std::string>{};
 }
 
-TPropertyAttributes TEnumProperty::GetAttributes() { return {paMultiSelect, paValueList, paSortList}; }
+TPropertyAttributes TEnumProperty::GetAttributes() {
+  return {paMultiSelect, paValueList, paSortList};
+}
 
 std::string TEnumProperty::GetValue() {
   const auto idents = Identifiers();
   const std::int64_t v = GetOrdValue();
-  if (v >= 0 && static_cast<std::size_t>(v) < idents.size()) return idents[static_cast<std::size_t>(v)];
+  if (v >= 0 && static_cast<std::size_t>(v) < idents.size())
+    return idents[static_cast<std::size_t>(v)];
   return std::to_string(v);
 }
 
@@ -149,7 +159,9 @@ void TEnumProperty::SetValue(const std::string& value) {
 
 // ---- sets ----
 
-TPropertyAttributes TSetProperty::GetAttributes() { return {paMultiSelect, paSubProperties}; }
+TPropertyAttributes TSetProperty::GetAttributes() {
+  return {paMultiSelect, paSubProperties};
+}
 
 void TSetProperty::GetProperties(const TGetPropEditProc& proc) {
   const TPropInfo& p = GetPropInfo();
@@ -200,7 +212,9 @@ void TSetProperty::SetValue(const std::string& value) {
 
 // ---- colours ----
 
-TPropertyAttributes TColorProperty::GetAttributes() { return {paMultiSelect, paValueList}; }
+TPropertyAttributes TColorProperty::GetAttributes() {
+  return {paMultiSelect, paValueList};
+}
 
 std::string TColorProperty::GetValue() {
   const auto c = static_cast<TColor>(GetOrdValue());
@@ -228,7 +242,9 @@ void TColorProperty::SetValue(const std::string& value) {
 
 // ---- cursors ----
 
-TPropertyAttributes TCursorProperty::GetAttributes() { return {paMultiSelect, paValueList}; }
+TPropertyAttributes TCursorProperty::GetAttributes() {
+  return {paMultiSelect, paValueList};
+}
 
 std::string TCursorProperty::GetValue() {
   const auto c = static_cast<TCursor>(GetOrdValue());
@@ -255,22 +271,32 @@ void TCursorProperty::SetValue(const std::string& value) {
 
 // ---- strings ----
 
-TPropertyAttributes TStringProperty::GetAttributes() { return {paMultiSelect}; }
-int TStringProperty::GetEditLimit() { return 255; }
-std::string TStringProperty::GetValue() { return GetStrValue(); }
+TPropertyAttributes TStringProperty::GetAttributes() {
+  return {paMultiSelect};
+}
+int TStringProperty::GetEditLimit() {
+  return 255;
+}
+std::string TStringProperty::GetValue() {
+  return GetStrValue();
+}
 
 void TStringProperty::SetValue(const std::string& value) {
   if (static_cast<int>(Utf8Length(value)) > GetEditLimit())
-    InvalidValue(Utf8Left(value, 20) + "...", "value (at most " + std::to_string(GetEditLimit()) +
-                                                  " characters)");
+    InvalidValue(Utf8Left(value, 20) + "...",
+                 "value (at most " + std::to_string(GetEditLimit()) + " characters)");
   SetStrValue(value);
 }
 
-TPropertyAttributes TComponentNameProperty::GetAttributes() { return {}; }
+TPropertyAttributes TComponentNameProperty::GetAttributes() {
+  return {};
+}
 
 // ---- sub-objects ----
 
-TPropertyAttributes TClassProperty::GetAttributes() { return {paMultiSelect, paSubProperties, paReadOnly}; }
+TPropertyAttributes TClassProperty::GetAttributes() {
+  return {paMultiSelect, paSubProperties, paReadOnly};
+}
 
 void TClassProperty::GetProperties(const TGetPropEditProc& proc) {
   const TPropInfo& p = GetPropInfo();
@@ -284,11 +310,15 @@ void TClassProperty::GetProperties(const TGetPropEditProc& proc) {
   for (auto& editor : Designer().GetPropertyEditors(objects)) proc(std::move(editor));
 }
 
-std::string TClassProperty::GetValue() { return "(" + GetPropInfo().TypeName + ")"; }
+std::string TClassProperty::GetValue() {
+  return "(" + GetPropInfo().TypeName + ")";
+}
 
 // ---- events ----
 
-TPropertyAttributes TMethodProperty::GetAttributes() { return {paMultiSelect, paReadOnly}; }
+TPropertyAttributes TMethodProperty::GetAttributes() {
+  return {paMultiSelect, paReadOnly};
+}
 
 std::string TMethodProperty::GetValue() {
   const TPropInfo& p = GetPropInfo();

@@ -13,16 +13,19 @@ const TClassInfo& TObject::StaticClassInfo() {
   return info;
 }
 
-const std::string& TObject::ClassName() const { return ClassInfo().Name(); }
+const std::string& TObject::ClassName() const {
+  return ClassInfo().Name();
+}
 
-bool TObject::InheritsFrom(const TClassInfo& cls) const { return ClassInfo().InheritsFrom(cls); }
+bool TObject::InheritsFrom(const TClassInfo& cls) const {
+  return ClassInfo().InheritsFrom(cls);
+}
 
 // ---- TPersistent -----------------------------------------------------------
 
 const TClassInfo& TPersistent::StaticClassInfo() {
-  static const TClassInfo info = TClassInfoBuilder<TPersistent>("TPersistent",
-                                                                &TObject::StaticClassInfo())
-                                     .Build();
+  static const TClassInfo info =
+      TClassInfoBuilder<TPersistent>("TPersistent", &TObject::StaticClassInfo()).Build();
   return info;
 }
 
@@ -124,7 +127,9 @@ void TComponent::RemoveComponent(TComponent* component) {
 
 static bool IsValidIdent(std::string_view s) {
   if (s.empty()) return false;
-  auto alpha = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  auto alpha = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  };
   if (!alpha(static_cast<unsigned char>(s[0]))) return false;
   return std::all_of(s.begin() + 1, s.end(), [&](char ch) {
     auto c = static_cast<unsigned char>(ch);
@@ -165,7 +170,9 @@ void TComponent::SetComponentStateFlag(TComponentStateFlag flag, bool on) {
     FComponentState.Exclude(flag);
 }
 
-void TComponent::Loaded() { FComponentState.Exclude(csLoading).Exclude(csReading); }
+void TComponent::Loaded() {
+  FComponentState.Exclude(csLoading).Exclude(csReading);
+}
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {

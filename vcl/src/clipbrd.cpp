@@ -4,9 +4,13 @@
 
 namespace vcl {
 
-void TClipboard::setAsText(const std::string& value) { CurrentBackend().SetClipboardText(value); }
+void TClipboard::setAsText(const std::string& value) {
+  CurrentBackend().SetClipboardText(value);
+}
 
-std::string TClipboard::AsText() const { return CurrentBackend().ClipboardText(); }
+std::string TClipboard::AsText() const {
+  return CurrentBackend().ClipboardText();
+}
 
 TClipboard* Clipboard() {
   static TClipboard clipboard;

@@ -41,7 +41,9 @@ TPageControl* TTabSheet::PageControl() const {
   return pc;
 }
 
-void TTabSheet::setPageControl(TPageControl* value) { setParent(value); }
+void TTabSheet::setPageControl(TPageControl* value) {
+  setParent(value);
+}
 
 void TTabSheet::setParent(TWinControl* value) {
   TPageControl* old = PageControl();
@@ -122,7 +124,7 @@ int TPageControl::ActivePageIndex() const {
 
 void TPageControl::setActivePageIndex(int value) {
   setActivePage(value >= 0 && value < PageCount() ? FPages[static_cast<std::size_t>(value)]
-                                                   : nullptr);
+                                                  : nullptr);
 }
 
 int TPageControl::TabHeight() const {
@@ -132,7 +134,8 @@ int TPageControl::TabHeight() const {
 TRect TPageControl::TabRect(int index) const {
   int x = 2;
   for (int i = 0; i < PageCount(); ++i) {
-    const int w = CurrentBackend().TextExtent(*Font(), StripAccelerator(FPages[i]->Caption())).Width + 12;
+    const int w =
+        CurrentBackend().TextExtent(*Font(), StripAccelerator(FPages[i]->Caption())).Width + 12;
     if (i == index) return {x, 2, x + w, TabHeight()};
     x += w;
   }
@@ -173,7 +176,8 @@ void TPageControl::Paint(TCanvas& canvas, const TRect& region) {
   canvas.setFont(Font());
   for (int i = 0; i < PageCount(); ++i) {
     TRect tab = TabRect(i);
-    if (FPages[static_cast<std::size_t>(i)] == FActivePage) tab = {tab.Left - 2, tab.Top - 2, tab.Right + 2, tab.Bottom + 1};
+    if (FPages[static_cast<std::size_t>(i)] == FActivePage)
+      tab = {tab.Left - 2, tab.Top - 2, tab.Right + 2, tab.Bottom + 1};
     canvas.Brush()->setStyle(bsSolid);
     canvas.Brush()->setColor(Color());
     canvas.FillRect(tab);

@@ -5,8 +5,8 @@
 #include "childindex.h"
 #include "vcl/backend.h"
 #include "vcl/forms.h"
-#include "vcl/sysutils.h"
 #include "vcl/limits.h"
+#include "vcl/sysutils.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -165,7 +165,9 @@ void TControl::ParentShowHintChanged() {
   if (FParentShowHint && FParent != nullptr) FShowHint = FParent->ShowHint();
 }
 
-void TControl::setCursor(TCursor value) { FCursor = value; }
+void TControl::setCursor(TCursor value) {
+  FCursor = value;
+}
 
 void TControl::setVisible(bool value) {
   if (FVisible == value) return;
@@ -256,7 +258,9 @@ void TControl::Invalidate() {
   if (FParent != nullptr && FVisible) FParent->InvalidateChild(this);
 }
 
-void TControl::Repaint() { Invalidate(); }
+void TControl::Repaint() {
+  Invalidate();
+}
 
 void TControl::Click() {
   if (FOnClick) FOnClick(this);
@@ -413,7 +417,9 @@ TControl* TWinControl::ControlAtPos(TPoint p) const {
   return here.empty() ? nullptr : here.back();
 }
 
-void TWinControl::ChildrenMoved() { FChildIndex.reset(); }
+void TWinControl::ChildrenMoved() {
+  FChildIndex.reset();
+}
 
 std::vector<TControl*> TWinControl::ChildrenIn(const TRect& area) const {
   std::vector<TControl*> out;

@@ -13,7 +13,8 @@ void ShowMessage(const std::string& text) {
              Application != nullptr ? Application->Title() : std::string(), MB_OK);
 }
 
-int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption, unsigned flags) {
+int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption,
+               unsigned flags) {
   TMessageBoxRequest request;
   request.Owner = owner;
   request.Text = text;
@@ -63,14 +64,28 @@ int MessageBox(std::intptr_t owner, const std::string& text, const std::string& 
 // ---- the open-file dialog ----------------------------------------------------
 
 const TEnumTypeInfo& OpenOptionTypeInfo() {
-  static const TEnumTypeInfo info{
-      "TOpenOption",
-      {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp",
-       "ofNoValidate", "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist",
-       "ofFileMustExist", "ofCreatePrompt", "ofShareAware", "ofNoReadOnlyReturn",
-       "ofNoTestFileCreate", "ofNoNetworkButton", "ofNoLongNames", "ofOldStyleDialog",
-       "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing", "ofDontAddToRecent",
-       "ofForceShowHidden"}};
+  static const TEnumTypeInfo info{"TOpenOption", {"ofReadOnly",
+                                                  "ofOverwritePrompt",
+                                                  "ofHideReadOnly",
+                                                  "ofNoChangeDir",
+                                                  "ofShowHelp",
+                                                  "ofNoValidate",
+                                                  "ofAllowMultiSelect",
+                                                  "ofExtensionDifferent",
+                                                  "ofPathMustExist",
+                                                  "ofFileMustExist",
+                                                  "ofCreatePrompt",
+                                                  "ofShareAware",
+                                                  "ofNoReadOnlyReturn",
+                                                  "ofNoTestFileCreate",
+                                                  "ofNoNetworkButton",
+                                                  "ofNoLongNames",
+                                                  "ofOldStyleDialog",
+                                                  "ofNoDereferenceLinks",
+                                                  "ofEnableIncludeNotify",
+                                                  "ofEnableSizing",
+                                                  "ofDontAddToRecent",
+                                                  "ofForceShowHidden"}};
   return info;
 }
 
@@ -84,7 +99,8 @@ std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t bar = filter.find('|', start);
-    parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    parts.push_back(
+        filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
@@ -119,9 +135,8 @@ const TClassInfo& TOpenDialog::StaticClassInfo() {
           .Integer("FilterIndex", &TOpenDialog::FilterIndex, &TOpenDialog::setFilterIndex,
                    DefaultFilterIndex)
           .String("InitialDir", &TOpenDialog::InitialDir, &TOpenDialog::setInitialDir)
-          .Set<TOpenOptions>("Options", "TOpenOptions", OpenOptionTypeInfo(),
-                             &TOpenDialog::Options, &TOpenDialog::setOptions,
-                             TOpenOptions{ofHideReadOnly, ofEnableSizing})
+          .Set<TOpenOptions>("Options", "TOpenOptions", OpenOptionTypeInfo(), &TOpenDialog::Options,
+                             &TOpenDialog::setOptions, TOpenOptions{ofHideReadOnly, ofEnableSizing})
           .String("Title", &TOpenDialog::Title, &TOpenDialog::setTitle)
           .Build();
   return info;
@@ -143,7 +158,7 @@ std::string TOpenDialog::WithDefaultExt(const std::string& path) const {
   if (base.find('.') != std::string::npos) return path;
   // Programs here seldom have an extension: a name that exists as typed is
   // the file meant.
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) == 0) return path;
   return path + "." + ext;
 }
@@ -152,16 +167,17 @@ std::string TOpenDialog::Refusal(const std::string& path) const {
   if (path.empty()) return "No file chosen";
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  struct stat st{};
+  struct stat st {};
   if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) &&
       (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
     return "Path not found";
-  if (FOptions.Contains(ofFileMustExist) &&
-      (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)))
+  if (FOptions.Contains(ofFileMustExist) && (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)))
     return "File not found";
   return {};
 }
 
-bool TOpenDialog::Execute() { return CurrentBackend().ExecuteOpenDialog(*this); }
+bool TOpenDialog::Execute() {
+  return CurrentBackend().ExecuteOpenDialog(*this);
+}
 
 }  // namespace vcl

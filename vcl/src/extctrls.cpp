@@ -105,9 +105,9 @@ void TPanel::Paint(TCanvas& canvas, const TRect& region) {
 // ---- TBevel ------------------------------------------------------------------
 
 const TEnumTypeInfo& BevelShapeTypeInfo() {
-  static const TEnumTypeInfo info{"TBevelShape",
-                                  {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine",
-                                   "bsRightLine", "bsSpacer"}};
+  static const TEnumTypeInfo info{
+      "TBevelShape",
+      {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}};
   return info;
 }
 
@@ -129,7 +129,9 @@ const TClassInfo& TBevel::StaticClassInfo() {
   return info;
 }
 
-TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 50, 50); }
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
+  SetBounds(0, 0, 50, 50);
+}
 
 void TBevel::setShape(TBevelShape value) {
   if (FShape == value) return;
@@ -203,8 +205,7 @@ const TClassInfo& TImage::StaticClassInfo() {
           .Boolean("AutoSize", &TImage::AutoSize, &TImage::setAutoSize, DefaultAutoSize)
           .Boolean("Center", &TImage::Center, &TImage::setCenter, DefaultCenter)
           .Object("Picture", TBitmap::StaticClassInfo(), &TImage::Picture)
-          .Boolean("Transparent", &TImage::Transparent, &TImage::setTransparent,
-                   DefaultTransparent)
+          .Boolean("Transparent", &TImage::Transparent, &TImage::setTransparent, DefaultTransparent)
           .Boolean("Visible", &TImage::Visible, &TImage::setVisible, true)
           .Build();
   return info;
@@ -215,7 +216,9 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner), FPicture(std::make_u
   FPicture->OnChange = [this] { PictureChanged(); };
 }
 
-TImage::~TImage() { FPicture->OnChange = nullptr; }
+TImage::~TImage() {
+  FPicture->OnChange = nullptr;
+}
 
 void TImage::PictureChanged() {
   if (FAutoSize && !FPicture->Empty())

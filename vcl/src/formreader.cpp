@@ -2,10 +2,10 @@
 // published-property type information.
 
 #include <algorithm>
-#include <fstream>
-#include <limits>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <new>
 #include <sstream>
 
@@ -348,8 +348,8 @@ void DestroyCreated(std::vector<TComponent*>& created) noexcept {
 }
 
 void CheckFormSize(std::string_view text) {
-  if (text.size() > MaxFormFileSize) TooLarge("The form text of " + std::to_string(text.size()) +
-                                              " bytes");
+  if (text.size() > MaxFormFileSize)
+    TooLarge("The form text of " + std::to_string(text.size()) + " bytes");
 }
 
 // Reads at most a chunk past the limit, so that a device or a pipe that

@@ -5,28 +5,30 @@
 #include <functional>
 
 #include "vcl/backend.h"
-#include "vcl/stdctrls.h"
 #include "vcl/limits.h"
+#include "vcl/stdctrls.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
 
 const TEnumTypeInfo& FormBorderStyleTypeInfo() {
   static const TEnumTypeInfo info{
-      "TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+      "TFormBorderStyle",
+      {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
   return info;
 }
 
 const TEnumTypeInfo& BorderIconTypeInfo() {
-  static const TEnumTypeInfo info{"TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
+  static const TEnumTypeInfo info{"TBorderIcon",
+                                  {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
   return info;
 }
 
 const TEnumTypeInfo& PositionTypeInfo() {
-  static const TEnumTypeInfo info{"TPosition",
-                                  {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                   "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                                   "poOwnerFormCenter"}};
+  static const TEnumTypeInfo info{
+      "TPosition",
+      {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+       "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}};
   return info;
 }
 
@@ -35,8 +37,8 @@ const TClassInfo& TForm::StaticClassInfo() {
       TClassInfoBuilder<TForm>("TForm", &TWinControl::StaticClassInfo())
           .Enum<TFormBorderStyle>("BorderStyle", FormBorderStyleTypeInfo(), &TForm::BorderStyle,
                                   &TForm::setBorderStyle, bsSizeable)
-          .Set<TBorderIcons>("BorderIcons", "TBorderIcons", BorderIconTypeInfo(), &TForm::BorderIcons,
-                             &TForm::setBorderIcons,
+          .Set<TBorderIcons>("BorderIcons", "TBorderIcons", BorderIconTypeInfo(),
+                             &TForm::BorderIcons, &TForm::setBorderIcons,
                              TBorderIcons{biSystemMenu, biMinimize, biMaximize})
           .String("Caption", &TForm::Caption, &TForm::setCaption, "TCaption")
           .Integer("ClientHeight", &TForm::ClientHeight, &TForm::setClientHeight)
@@ -203,9 +205,8 @@ void TForm::SelectNext(TControl* current, bool forward) {
 
 void TForm::SelectFrom(const std::vector<TControl*>& order, TControl* current, bool forward) {
   std::vector<TControl*> list = order;
-  std::erase_if(list, [current](TControl* c) {
-    return c != current && (!c->CanFocus() || !IsTabStop(*c));
-  });
+  std::erase_if(
+      list, [current](TControl* c) { return c != current && (!c->CanFocus() || !IsTabStop(*c)); });
   if (list.empty()) return;
   const auto at = std::find(list.begin(), list.end(), current);
   const auto n = static_cast<std::ptrdiff_t>(list.size());
@@ -299,7 +300,9 @@ HCURSOR TScreen::Cursors(int index) const {
   return def != FCursors.end() ? def->second : nullptr;
 }
 
-void TScreen::setCursors(int index, HCURSOR cursor) { FCursors[index] = std::move(cursor); }
+void TScreen::setCursors(int index, HCURSOR cursor) {
+  FCursors[index] = std::move(cursor);
+}
 
 namespace {
 // Owns the process-wide objects; they live as long as the framework library.

@@ -14,7 +14,8 @@ const TClassInfo& TMenuItem::StaticClassInfo() {
           .String("Caption", &TMenuItem::Caption, &TMenuItem::setCaption, "TCaption")
           .Boolean("Default", &TMenuItem::Default, &TMenuItem::setDefault, false)
           .Boolean("Enabled", &TMenuItem::Enabled, &TMenuItem::setEnabled, true)
-          .Event<TNotifyEvent>("OnClick", "TNotifyEvent", &TMenuItem::OnClick, &TMenuItem::setOnClick)
+          .Event<TNotifyEvent>("OnClick", "TNotifyEvent", &TMenuItem::OnClick,
+                               &TMenuItem::setOnClick)
           .Build();
   return info;
 }
@@ -36,7 +37,9 @@ TMenuItem* TMenuItem::Items(int index) const {
   return FItems[static_cast<std::size_t>(index)];
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem* item) {
+  Insert(Count(), item);
+}
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
   if (item == nullptr) return;
@@ -77,6 +80,8 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuI
 
 TPopupMenu::~TPopupMenu() = default;
 
-void TPopupMenu::Popup(int x, int y) { CurrentBackend().Popup(*this, x, y); }
+void TPopupMenu::Popup(int x, int y) {
+  CurrentBackend().Popup(*this, x, y);
+}
 
 }  // namespace vcl

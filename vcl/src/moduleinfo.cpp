@@ -8,7 +8,8 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
     s.remove_suffix(1);
   return s;
 }
@@ -67,7 +68,8 @@ TModuleVersion ParseVersionInfo(std::string_view text) {
     if (key == "FileVersion" || key == "ProductVersion") {
       const auto number = ParseVersionNumber(value);
       if (!number)
-        throw Exception("Version information: " + key + " \"" + value + "\" is not a version number");
+        throw Exception("Version information: " + key + " \"" + value +
+                        "\" is not a version number");
       (key == "FileVersion" ? info.FileVersion : info.ProductVersion) = *number;
       (key == "FileVersion" ? haveFile : haveProduct) = true;
     }

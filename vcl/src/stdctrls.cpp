@@ -47,7 +47,9 @@ const TClassInfo& TLabel::StaticClassInfo() {
   return info;
 }
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  SetBounds(0, 0, 65, 17);
+}
 
 void TLabel::Paint() {
   TCanvas& canvas = *Canvas();

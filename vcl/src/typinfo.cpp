@@ -61,7 +61,9 @@ struct Registry {
 // Made when the library loads, not on first use, so it outlives modules
 // that unregister their classes while the process exits.
 Registry gRegistry;
-Registry& TheRegistry() { return gRegistry; }
+Registry& TheRegistry() {
+  return gRegistry;
+}
 }  // namespace
 
 void RegisterClass(const TClassInfo& cls) {

@@ -24,9 +24,13 @@ char* gArgv[] = {gArg0, nullptr};
 bool gActive = false;
 }  // namespace
 
-TQtApplication::TQtApplication() { Init(gArgc, gArgv); }
+TQtApplication::TQtApplication() {
+  Init(gArgc, gArgv);
+}
 
-TQtApplication::TQtApplication(int& argc, char** argv) { Init(argc, argv); }
+TQtApplication::TQtApplication(int& argc, char** argv) {
+  Init(argc, argv);
+}
 
 bool HasDisplay() {
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -38,10 +42,9 @@ void TQtApplication::Init(int& argc, char** argv) {
   // folder and warns about it on every start; take that folder ourselves.
   if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
     const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-    struct stat st{};
-    if (mkdir(dir.c_str(), 0700) == 0 ||
-        (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-         (st.st_mode & 077) == 0))
+    struct stat st {};
+    if (mkdir(dir.c_str(), 0700) == 0 || (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                                          st.st_uid == getuid() && (st.st_mode & 077) == 0))
       setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
   }
   if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)

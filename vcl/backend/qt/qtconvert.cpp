@@ -1,5 +1,7 @@
 // Colours, fonts and cursors from the framework's types to Qt's.
 
+#include "qtconvert.h"
+
 #include <QBitmap>
 #include <QFontDatabase>
 #include <QImage>
@@ -8,7 +10,6 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "qtconvert.h"
 #include "qtfonts.h"
 #include "vcl/forms.h"
 

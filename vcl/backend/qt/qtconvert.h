@@ -30,6 +30,8 @@ QCursor CursorFor(vcl::TCursor cursor);
 inline QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline std::string ToStd(const QString& text) { return text.toStdString(); }
+inline std::string ToStd(const QString& text) {
+  return text.toStdString();
+}
 
 }  // namespace vcl::qt

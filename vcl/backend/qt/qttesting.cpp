@@ -31,7 +31,9 @@ void SendMouse(TForm& form, QEvent::Type type, int x, int y, Qt::MouseButton but
 }
 }  // namespace
 
-QWidget* FormWidget(TForm& form) { return WindowOf(form); }
+QWidget* FormWidget(TForm& form) {
+  return WindowOf(form);
+}
 
 QWidget* ControlWidget(TWinControl& control) {
   return control.Peer() != nullptr ? static_cast<TQtPeer*>(control.Peer())->Widget() : nullptr;

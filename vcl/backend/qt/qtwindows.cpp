@@ -103,7 +103,8 @@ void TPaintedWidget::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const THitTest hit = Control()->HitTest({pos.x(), pos.y()});
   // A form being designed: the designer takes the press, the control never sees it.
-  if (TForm* form = Control()->ParentForm(); form != nullptr && form->Designer() != nullptr &&
+  if (TForm* form = Control()->ParentForm();
+      form != nullptr && form->Designer() != nullptr &&
       form->Designer()->DesignMouseDown(hit.Control, *button,
                                         ShiftFor(e->modifiers(), e->buttons()), hit.Local))
     return;
@@ -170,7 +171,9 @@ TFormWindow::TFormWindow(TForm& form) : TPaintedWidget(form, nullptr) {
   SyncFromForm();
 }
 
-TForm* TFormWindow::Form() const { return static_cast<TForm*>(Control()); }
+TForm* TFormWindow::Form() const {
+  return static_cast<TForm*>(Control());
+}
 
 void TFormWindow::SyncFromForm() {
   TForm* form = Form();
@@ -375,7 +378,9 @@ void TPageControlWidget::SyncFromControl() {
   FSyncing = false;
 }
 
-void TPageControlWidget::resizeEvent(QResizeEvent*) { SyncFromControl(); }
+void TPageControlWidget::resizeEvent(QResizeEvent*) {
+  SyncFromControl();
+}
 
 // ---- peers -----------------------------------------------------------------------
 

@@ -22,10 +22,12 @@ class TClassInfo;  // typinfo.h
 
 // Declares the run-time type information hooks of a class with published
 // properties. Pair with a definition of `StaticClassInfo()` in the class's .cpp.
-#define VCL_DECLARE_CLASS(ClassName_)             \
- public:                                          \
-  static const ::vcl::TClassInfo& StaticClassInfo(); \
-  const ::vcl::TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+#define VCL_DECLARE_CLASS(ClassName_)                   \
+ public:                                                \
+  static const ::vcl::TClassInfo& StaticClassInfo();    \
+  const ::vcl::TClassInfo& ClassInfo() const override { \
+    return StaticClassInfo();                           \
+  }
 
 // The root of every framework class.
 class TObject {
@@ -190,9 +192,8 @@ class TComponent : public TPersistent {
     TMethodEntry e;
     e.Name = name;
     e.Signature = typeid(TEvent<Args...>);
-    e.Bind = [code = std::function<void(Args...)>(std::move(code)), name](TObject* self) -> std::any {
-      return TEvent<Args...>(code, self, name);
-    };
+    e.Bind = [code = std::function<void(Args...)>(std::move(code)),
+              name](TObject* self) -> std::any { return TEvent<Args...>(code, self, name); };
     RegisterMethod(std::move(e));
   }
 

@@ -62,7 +62,10 @@ class TPageControl : public TWinControl {
   friend class TTabSheet;
   void PageAdded(TTabSheet* page);
   void PageRemoved(TTabSheet* page);
-  void PageCaptionChanged() { PeerStateChanged(); Invalidate(); }
+  void PageCaptionChanged() {
+    PeerStateChanged();
+    Invalidate();
+  }
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
 };

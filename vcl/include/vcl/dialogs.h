@@ -32,7 +32,8 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
-int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption, unsigned flags);
+int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption,
+               unsigned flags);
 
 // ---- the open-file dialog ----------------------------------------------------
 

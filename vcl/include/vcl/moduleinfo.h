@@ -55,10 +55,10 @@ std::optional<TModuleVersion> GetModuleVersion(HMODULE module);
 // Exports the module's resource lookup (a function taking the resource name
 // and giving its bytes, empty when absent). Use once per module, at global
 // scope, followed by a semicolon.
-#define VCL_MODULE_RESOURCES(findFn)                                                       \
-  extern "C" __attribute__((visibility("default"))) const ::vcl::TResourceModule*         \
-  VclModuleResources() {                                                                   \
-    static const ::vcl::TResourceModule resources{findFn};                                 \
-    return &resources;                                                                     \
-  }                                                                                        \
+#define VCL_MODULE_RESOURCES(findFn)                                              \
+  extern "C" __attribute__((visibility("default"))) const ::vcl::TResourceModule* \
+  VclModuleResources() {                                                          \
+    static const ::vcl::TResourceModule resources{findFn};                        \
+    return &resources;                                                            \
+  }                                                                               \
   static_assert(true)

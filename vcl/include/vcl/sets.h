@@ -44,9 +44,7 @@ class TSet {
   constexpr bool operator==(const TSet&) const = default;
 
  private:
-  static constexpr Bits Bit(E e) {
-    return static_cast<Bits>(Bits{1} << static_cast<unsigned>(e));
-  }
+  static constexpr Bits Bit(E e) { return static_cast<Bits>(Bits{1} << static_cast<unsigned>(e)); }
   Bits FBits = 0;
 };
 

@@ -86,7 +86,8 @@ using TComponentFactory = TComponent* (*)(TComponent* owner);
 
 class TClassInfo {
  public:
-  TClassInfo(std::string name, const TClassInfo* parent) : FName(std::move(name)), FParent(parent) {}
+  TClassInfo(std::string name, const TClassInfo* parent)
+      : FName(std::move(name)), FParent(parent) {}
 
   const std::string& Name() const { return FName; }
   const TClassInfo* Parent() const { return FParent; }
@@ -255,7 +256,9 @@ class TClassInfoBuilder {
   }
   // Applies a stored rule to the property described last.
   TClassInfoBuilder& StoredIf(std::function<bool(const C&)> rule) {
-    FInfo.FProps.back().Stored = [rule](const TObject& o) { return rule(static_cast<const C&>(o)); };
+    FInfo.FProps.back().Stored = [rule](const TObject& o) {
+      return rule(static_cast<const C&>(o));
+    };
     return *this;
   }
   // A published method that form files may bind events to.
