@@ -11,6 +11,8 @@ TCanvasDevice::~TCanvasDevice() = default;
 TWindowPeer::~TWindowPeer() = default;
 TBackend::~TBackend() = default;
 
+TPreparedText::~TPreparedText() = default;
+
 TMessageAnswer TMessageBoxRequest::DefaultAnswer() const {
   switch (Buttons) {
     case TMessageButtons::YesNo:
@@ -70,6 +72,8 @@ TBackend*& BackendSlot() {
   return backend;
 }
 
+std::uint64_t gBackendGeneration = 0;
+
 TNullBackend& DefaultBackend() {
   // Never destroyed: windows may still report to it while statics go away.
   static auto* backend = new TNullBackend;
@@ -85,7 +89,10 @@ TBackend& CurrentBackend() {
 TBackend* SetBackend(TBackend* backend) {
   TBackend* previous = BackendSlot();
   BackendSlot() = backend;
+  ++gBackendGeneration;
   return previous;
 }
+
+std::uint64_t BackendGeneration() { return gBackendGeneration; }
 
 }  // namespace vcl
