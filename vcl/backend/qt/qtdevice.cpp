@@ -49,7 +49,9 @@ namespace {
 // can go before the application's fonts do.
 class TQtPreparedText : public TPreparedText {
  public:
-  explicit TQtPreparedText(const TShapedText& shaped) : Look(shaped), Next(First) {
+  static constexpr char kMaker = 0;
+  explicit TQtPreparedText(const TShapedText& shaped)
+      : TPreparedText(&kMaker), Look(shaped), Next(First) {
     if (First != nullptr) First->Prev = this;
     First = this;
   }
@@ -325,7 +327,9 @@ void TQtCanvasDevice::DrawTextRun(TPoint at, std::string_view text, const TFont&
 void TQtCanvasDevice::DrawPreparedRun(TPoint at, std::string_view text, const TFont& font,
                                       std::optional<TColor> background,
                                       const TPreparedText& prepared) {
-  const auto* own = dynamic_cast<const TQtPreparedText*>(&prepared);
+  const auto* own = prepared.Maker() == &TQtPreparedText::kMaker
+                        ? static_cast<const TQtPreparedText*>(&prepared)
+                        : nullptr;
   // Glyphs dropped with an application that has gone are shaped again.
   if (own == nullptr || !own->Look.Shaped) {
     DrawTextRun(at, text, font, background);

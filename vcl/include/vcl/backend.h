@@ -35,6 +35,15 @@ struct TSize {
 class TPreparedText {
  public:
   virtual ~TPreparedText();
+  // What made the handle, so that a device knows its own at a glance: any
+  // address the maker owns.
+  const void* Maker() const { return FMaker; }
+
+ protected:
+  explicit TPreparedText(const void* maker) : FMaker(maker) {}
+
+ private:
+  const void* FMaker;
 };
 
 // What a canvas draws on. Co-ordinates are relative to the current origin;

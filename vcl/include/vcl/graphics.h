@@ -149,6 +149,9 @@ class TFont : public TPersistent {
   void setPitch(TFontPitch value);
 
   void Assign(const TPersistent* source) override;
+  // Assign for a source known to be a font: a canvas takes a control's font
+  // on every paint.
+  void AssignFont(const TFont& other);
   bool Equals(const TFont& other) const;
 
   std::function<void()> OnChange;
@@ -305,7 +308,12 @@ class TCanvas : public TPersistent {
   ~TCanvas() override;
 
   TFont* Font() const { return FFont.get(); }
-  void setFont(const TFont* value) { FFont->Assign(value); }
+  void setFont(const TFont* value) {
+    if (value != nullptr)
+      FFont->AssignFont(*value);
+    else
+      FFont->Assign(value);  // raises, as assigning nothing does
+  }
   TBrush* Brush() const { return FBrush.get(); }
 
   int TextWidth(const std::string& text) const;
