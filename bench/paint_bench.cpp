@@ -1,19 +1,28 @@
 // Painting N link controls on a form rendered offscreen, against N QLabel
-// widgets showing the same links as rich text; and the heap each link costs.
-// BM_PaintRatio and BM_MemoryPerLink report ours / QLabel directly.
+// widgets showing the same links as rich text, and against the floor: the
+// same runs of glyphs drawn with plain QPainter calls from glyphs laid out
+// beforehand; and the heap each link costs. BM_PaintRatio reports ours /
+// floor and ours / QLabel from one loop, and how many pixels of our image
+// differ from the floor's; BM_MemoryPerLink reports ours / QLabel.
 //
-//   paint_bench --benchmark_counters_tabular=true
+//   QT_QPA_PLATFORM=offscreen paint_bench --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +36,11 @@
 
 namespace {
 
+// The same image for every N: links beyond the grid's cells are drawn over
+// earlier ones, so that the time measures painting links, not filling an
+// image that grows with N.
 constexpr int kColumns = 5;
+constexpr int kRows = 25;
 // Wide enough for the longest link, so that neither side clips its text.
 constexpr int kCellWidth = 260;
 constexpr int kCellHeight = 20;
@@ -39,13 +52,12 @@ std::string Address(int i, const std::string& site = "www.example.com") {
 }
 
 QRect Cell(int i) {
+  i %= kColumns * kRows;
   return {(i % kColumns) * kCellWidth, (i / kColumns) * kCellHeight, kCellWidth - 4,
           kCellHeight - 2};
 }
 
-QSize Area(int n) {
-  return {kColumns * kCellWidth, ((n + kColumns - 1) / kColumns) * kCellHeight};
-}
+QSize Area(int /*n*/) { return {kColumns * kCellWidth, kRows * kCellHeight}; }
 
 vcl::qt::TQtApplication& App() {
   static vcl::qt::TQtApplication app;
@@ -88,6 +100,113 @@ std::unique_ptr<QWidget> MakeQLabelPage(int n, const std::string& site = "www.ex
   return page;
 }
 
+// A program's page is shown before it is ever painted again: Qt lays out and
+// polishes its labels then, not in the timed renders.
+std::unique_ptr<QWidget> MakeShownQLabelPage(int n) {
+  auto page = MakeQLabelPage(n);
+  page->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  return page;
+}
+
+// The floor: what painting the links costs at least. The same background fill
+// and the same runs of glyphs (prefix, then address) in the same underlined
+// link font, drawn with plain QPainter calls from glyphs laid out once
+// beforehand, each distinct text laid out once.
+class TFloorPage {
+ public:
+  TFloorPage(int n, const vcl::TForm& form) : FBackground(vcl::qt::ColorFor(form.Color())) {
+    vcl::TFont font;
+    font.setStyle(font.Style() + vcl::TFontStyles{vcl::fsUnderline});
+    font.setColor(urllabel::TUrlLabel::DefaultLinkColor);
+    FFont = vcl::qt::FontFor(font);
+    FColor = vcl::qt::ColorFor(font.Color());
+    const QFontMetrics metrics(FFont);
+    const QFontMetricsF metricsF(FFont);
+    FAscent = metrics.ascent();
+    const qreal underline = metricsF.underlinePos();
+    FUnderlineY = std::ceil(underline) + 0.5;
+    if (underline <= metricsF.descent())
+      FUnderlineY = std::min(FUnderlineY, metricsF.descent() - 0.5);
+    FLineWidth = metricsF.lineWidth();
+    const QString prefix = "http://";
+    const int prefixWidth = metrics.horizontalAdvance(prefix);
+    for (int i = 0; i < n; ++i) {
+      const QRect cell = Cell(i);
+      const int x = cell.x() + 4;
+      FRuns.push_back({Shape(prefix), QPoint(x, cell.y())});
+      FRuns.push_back({Shape(QString::fromStdString(Address(i))),
+                       QPoint(x + prefixWidth + 2, cell.y())});
+    }
+  }
+
+  void Paint(QImage& image) const {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), FBackground);
+    painter.setPen(FColor);
+    for (const TRun& run : FRuns) {
+      const int baseline = run.Cell.y() + FAscent;
+      const QPointF origin(run.Cell.x(), baseline - run.Text->Ascent);
+      for (const QGlyphRun& glyphs : run.Text->Glyphs) painter.drawGlyphRun(origin, glyphs);
+      const qreal left = run.Cell.x();
+      const qreal right = std::floor(left + run.Text->Advance);
+      painter.fillRect(
+          QRectF(left, baseline + FUnderlineY - FLineWidth / 2, right - left, FLineWidth), FColor);
+    }
+  }
+
+ private:
+  struct TText {
+    QList<QGlyphRun> Glyphs;
+    qreal Ascent = 0;
+    qreal Advance = 0;
+  };
+  struct TRun {
+    const TText* Text;
+    QPoint Cell;
+  };
+
+  const TText* Shape(const QString& text) {
+    auto [it, added] = FTexts.try_emplace(text);
+    if (!added) return &it->second;
+    QTextLayout layout(text, FFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    TText& shaped = it->second;
+    shaped.Glyphs = layout.glyphRuns();
+    // The underline is drawn as a rectangle, as our device draws it.
+    for (QGlyphRun& run : shaped.Glyphs) run.setUnderline(false);
+    shaped.Ascent = line.ascent();
+    shaped.Advance = line.horizontalAdvance();
+    return &shaped;
+  }
+
+  QColor FBackground;
+  QFont FFont;
+  QColor FColor;
+  int FAscent = 0;
+  qreal FUnderlineY = 0;
+  qreal FLineWidth = 0;
+  std::map<QString, TText> FTexts;
+  std::vector<TRun> FRuns;
+};
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) n += la[x] != lb[x];
+  }
+  return n;
+}
+
 void PaintForm(vcl::TForm& form, QImage& image) {
   QPainter painter(&image);
   vcl::qt::TQtCanvasDevice device(painter);
@@ -127,7 +246,7 @@ void BM_UrlLabelPaint(benchmark::State& state) {
   auto form = MakeLinkForm(n);
   QImage image(Area(n), QImage::Format_RGB32);
   SettleLinks(*form, image);
-  if (!DrewLinks(state, image, n, "TUrlLabel")) return;
+  if (!DrewLinks(state, image, std::min(n, kColumns * kRows), "TUrlLabel")) return;
   for (auto _ : state) {
     PaintForm(*form, image);
     benchmark::DoNotOptimize(image.constBits());
@@ -138,12 +257,26 @@ void BM_UrlLabelPaint(benchmark::State& state) {
 void BM_QLabelRichTextPaint(benchmark::State& state) {
   App();
   const int n = static_cast<int>(state.range(0));
-  auto page = MakeQLabelPage(n);
+  auto page = MakeShownQLabelPage(n);
   QImage image(Area(n), QImage::Format_RGB32);
   page->render(&image);
-  if (!DrewLinks(state, image, n, "QLabel")) return;
+  if (!DrewLinks(state, image, std::min(n, kColumns * kRows), "QLabel")) return;
   for (auto _ : state) {
     page->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_FloorPaint(benchmark::State& state) {
+  App();
+  const int n = static_cast<int>(state.range(0));
+  auto form = MakeLinkForm(n);
+  const TFloorPage floorPage(n, *form);
+  QImage image(Area(n), QImage::Format_RGB32);
+  floorPage.Paint(image);
+  for (auto _ : state) {
+    floorPage.Paint(image);
     benchmark::DoNotOptimize(image.constBits());
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -157,42 +290,56 @@ std::chrono::nanoseconds ThreadCpuTime() {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-// Both sides in one loop, so that both see the same machine state. Each side
-// paints twice in a row: the first paint ("cold") follows the other side's,
-// which has pushed this side's image and objects out of the processor caches;
-// the second ("warm") is a window repainting itself, as the separate
-// benchmarks above measure it. Ours / QLabel for both as counters.
+// All three in one loop, so that all see the same machine state. Each paints
+// twice in a row: the first paint ("cold") follows the others', which have
+// pushed its image and objects out of the processor caches; the second
+// ("warm") is a window repainting itself. Ratios of the warm paints as
+// counters, and the pixels in which our image differs from the floor's.
 void BM_PaintRatio(benchmark::State& state) {
   App();
   const int n = static_cast<int>(state.range(0));
   auto form = MakeLinkForm(n);
-  auto page = MakeQLabelPage(n);
+  auto page = MakeShownQLabelPage(n);
   QImage ours(Area(n), QImage::Format_RGB32);
+  QImage floor(Area(n), QImage::Format_RGB32);
   QImage theirs(Area(n), QImage::Format_RGB32);
   SettleLinks(*form, ours);
+  const TFloorPage floorPage(n, *form);
+  floorPage.Paint(floor);
   page->render(&theirs);
-  if (!DrewLinks(state, ours, n, "TUrlLabel") || !DrewLinks(state, theirs, n, "QLabel")) return;
+  if (!DrewLinks(state, ours, std::min(n, kColumns * kRows), "TUrlLabel") ||
+      !DrewLinks(state, theirs, std::min(n, kColumns * kRows), "QLabel"))
+    return;
   if (vcl::qt::FontFor(*form->Controls(0)->Font()) != page->font()) {
     state.SkipWithError("the links do not use the font the labels were given");
     return;
   }
-  std::chrono::nanoseconds oursCold{}, oursWarm{}, theirsCold{}, theirsWarm{};
+  const int differing = DifferingPixels(ours, floor);
+  std::chrono::nanoseconds oursCold{}, oursWarm{}, floorCold{}, floorWarm{}, theirsCold{},
+      theirsWarm{};
   for (auto _ : state) {
     const auto t0 = ThreadCpuTime();
     PaintForm(*form, ours);
     const auto t1 = ThreadCpuTime();
     PaintForm(*form, ours);
     const auto t2 = ThreadCpuTime();
-    page->render(&theirs);
+    floorPage.Paint(floor);
     const auto t3 = ThreadCpuTime();
-    page->render(&theirs);
+    floorPage.Paint(floor);
     const auto t4 = ThreadCpuTime();
+    page->render(&theirs);
+    const auto t5 = ThreadCpuTime();
+    page->render(&theirs);
+    const auto t6 = ThreadCpuTime();
     benchmark::DoNotOptimize(ours.constBits());
+    benchmark::DoNotOptimize(floor.constBits());
     benchmark::DoNotOptimize(theirs.constBits());
     oursCold += t1 - t0;
     oursWarm += t2 - t1;
-    theirsCold += t3 - t2;
-    theirsWarm += t4 - t3;
+    floorCold += t3 - t2;
+    floorWarm += t4 - t3;
+    theirsCold += t5 - t4;
+    theirsWarm += t6 - t5;
   }
   const double iterations = static_cast<double>(state.iterations());
   auto us = [iterations](std::chrono::nanoseconds t) {
@@ -200,11 +347,13 @@ void BM_PaintRatio(benchmark::State& state) {
   };
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   state.counters["TUrlLabel_us"] = us(oursWarm);
+  state.counters["floor_us"] = us(floorWarm);
   state.counters["QLabel_us"] = us(theirsWarm);
+  state.counters["ours_to_floor"] = ratio(us(oursWarm), us(floorWarm));
   state.counters["ours_to_QLabel"] = ratio(us(oursWarm), us(theirsWarm));
-  state.counters["cold_TUrlLabel_us"] = us(oursCold);
-  state.counters["cold_QLabel_us"] = us(theirsCold);
+  state.counters["cold_ours_to_floor"] = ratio(us(oursCold), us(floorCold));
   state.counters["cold_ours_to_QLabel"] = ratio(us(oursCold), us(theirsCold));
+  state.counters["pixels_differing"] = differing;
 }
 
 std::size_t HeapInUse() {
@@ -251,10 +400,17 @@ BENCHMARK(BM_MemoryPerLink)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(5000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UrlLabelPaint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QLabelRichTextPaint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PaintRatio)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UrlLabelPaint)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorPaint)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QLabelRichTextPaint)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintRatio)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

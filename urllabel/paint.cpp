@@ -1,13 +1,43 @@
 // Painting a link: picture or text layout, automatic sizing and the hint.
 
+#include "urllabel/painttexts.h"
 #include "urllabel/urllabelcontrol.h"
+#include "vcl/backend.h"
 #include "vcl/graphics.h"
 
 namespace urllabel {
 
+namespace {
+
+// Line height, needed width and the prefix's width in the canvas font, kept
+// while the URL, the alias, the font and the backend stay the same.
+void Measure(TPaintTexts& texts, const vcl::TCanvas& canvas, const std::string& prefix,
+             const std::string& caption, const std::string& alias) {
+  const vcl::TFont& font = *canvas.Font();
+  if (texts.Measured && texts.Backend == vcl::BackendGeneration() &&
+      texts.FontHeight == font.Height() && texts.FontStyle == font.Style().ToBits() &&
+      texts.FontName == font.Name() && texts.Alias == alias)
+    return;
+  texts.LineHeight = canvas.TextHeight("xY") + 4;
+  texts.NeededWidth =
+      alias.empty() ? canvas.TextWidth(caption + prefix) + 10 : canvas.TextWidth(alias) + 8;
+  texts.PrefixWidth = canvas.TextWidth(prefix);
+  texts.Alias = alias;
+  texts.FontName = font.Name();
+  texts.FontHeight = font.Height();
+  texts.FontStyle = font.Style().ToBits();
+  texts.Backend = vcl::BackendGeneration();
+  texts.Measured = true;
+}
+
+}  // namespace
+
 void TUrlLabel::Paint() {
   vcl::TCanvas& canvas = *Canvas();
   const std::string& prefix = LinkPrefix(FLinkType);
+  if (!FPaintTexts) FPaintTexts = std::make_unique<TPaintTexts>();
+  TPaintTexts& texts = *FPaintTexts;
+  const std::string& url = texts.UpdateUrl(prefix, Caption());
   int neededWidth = 0;
   if (FLinkLayout == llyBitmap) {
     // Once switched on, the picture's own transparency stays on.
@@ -28,10 +58,10 @@ void TUrlLabel::Paint() {
     canvas.Font()->setColor(!Enabled() ? vcl::clGrayText : FVisited ? FVisitedColor : FLinkColor);
 
     vcl::TRect rect = ClientRect();
-    const int lineHeight = canvas.TextHeight("xY") + 4;
     const std::string& caption = Caption();
-    neededWidth =
-        FAlias.empty() ? canvas.TextWidth(caption + prefix) + 10 : canvas.TextWidth(FAlias) + 8;
+    Measure(texts, canvas, prefix, caption, FAlias);
+    const int lineHeight = texts.LineHeight;
+    neededWidth = texts.NeededWidth;
     if (FAutoSize) {
       const vcl::TAlign align = Align();
       if (align == vcl::alNone || align == vcl::alLeft || align == vcl::alRight)
@@ -48,18 +78,18 @@ void TUrlLabel::Paint() {
     canvas.Brush()->setStyle(vcl::bsClear);
     rect.Left += 4;
     if (!FAlias.empty()) {
-      canvas.DrawText(FAlias, rect, vcl::DT_VCENTER);
+      canvas.DrawText(FAlias, rect, vcl::DT_VCENTER, texts.First);
     } else {
-      canvas.DrawText(prefix, rect, vcl::DT_VCENTER);
-      rect.Left += canvas.TextWidth(prefix) + 2;
-      canvas.DrawText(caption, rect, vcl::DT_END_ELLIPSIS | vcl::DT_VCENTER);
+      canvas.DrawText(prefix, rect, vcl::DT_VCENTER, texts.First);
+      rect.Left += texts.PrefixWidth + 2;
+      canvas.DrawText(caption, rect, vcl::DT_END_ELLIPSIS | vcl::DT_VCENTER, texts.Second);
     }
   }
   if (IsDesigning()) return;
   if (neededWidth <= Width() && !FUserHint.empty())
     setHint(FUserHint);
   else
-    setHint(prefix + Caption());
+    setHint(url);
 }
 
 }  // namespace urllabel

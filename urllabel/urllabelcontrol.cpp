@@ -1,5 +1,6 @@
 #include "urllabel/urllabelcontrol.h"
 
+#include "urllabel/painttexts.h"
 #include "urllabel/urlbase.h"
 #include "vcl/typinfo.h"
 

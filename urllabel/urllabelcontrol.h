@@ -15,6 +15,7 @@ namespace urllabel {
 
 class TUrlBase;
 class TAboutUrlLabelProperty;
+struct TPaintTexts;
 
 // The declared type of the published About property: the class of the
 // design-time editor that serves it. A design environment binds the editor
@@ -191,6 +192,8 @@ class TUrlLabel : public vcl::TGraphicControl {
   TLinkLayoutType FLinkLayout = DefaultLinkLayout;
   std::unique_ptr<vcl::TBitmap> FBitmap;
   vcl::TColor FTransparentColor = DefaultTransparentColor;
+  // Made by the first paint.
+  std::unique_ptr<TPaintTexts> FPaintTexts;
 };
 
 }  // namespace urllabel

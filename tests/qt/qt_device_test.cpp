@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <memory>
 #include <string>
 
 #include "qtconvert.h"
@@ -46,16 +47,24 @@ QImage DrawnByQt(const TFont& font, const std::string& text, TPoint at) {
   return image;
 }
 
-QImage DrawnByDevice(const TFont& font, const std::string& text, TPoint at) {
+// `prepared`: drawn from a text prepared by the backend, as a control that
+// keeps its texts draws them.
+QImage DrawnByDevice(const TFont& font, const std::string& text, TPoint at,
+                     bool prepared = false) {
   QImage image = Blank();
   QPainter painter(&image);
   TQtCanvasDevice device(painter);
   device.Save();
   device.Translate(kOrigin.x(), kOrigin.y());
   device.IntersectClip({kClip.left(), kClip.top(), kClip.right() + 1, kClip.bottom() + 1});
+  const std::unique_ptr<TPreparedText> handle = prepared ? PrepareText(font, text) : nullptr;
   // Twice: the second time from what the first one left behind.
-  device.DrawTextRun(at, text, font, std::nullopt);
-  device.DrawTextRun(at, text, font, std::nullopt);
+  for (int i = 0; i < 2; ++i) {
+    if (handle)
+      device.DrawPreparedRun(at, text, font, std::nullopt, *handle);
+    else
+      device.DrawTextRun(at, text, font, std::nullopt);
+  }
   device.Restore();
   return image;
 }
@@ -97,6 +106,37 @@ TEST(QtCanvasDevice, TextRunsMatchDrawTextPixelForPixel) {
         EXPECT_EQ(DifferentPixels(DrawnByDevice(font, run.text, run.at),
                                   DrawnByQt(font, run.text, run.at)),
                   0);
+      }
+    }
+  }
+}
+
+// The device leaves the painter unclipped for a run whose glyphs lie inside
+// the clip. Runs that overhang their advance (italic, 'j', 'f') and runs moved
+// pixel by pixel across each edge of the clip must still look exactly as
+// clipped drawing draws them.
+TEST(QtCanvasDevice, RunsAtTheEdgesOfTheClipMatchClippedDrawing) {
+  const std::string text = "jfWy_|";
+  for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsItalic, fsUnderline},
+                                  TFontStyles{fsBold, fsItalic, fsStrikeOut}}) {
+    TFont font;
+    font.setName("DejaVu Sans");
+    font.setHeight(-16);
+    font.setStyle(style);
+    const TResolvedFont& resolved = ResolveFont(font);
+    const int width = resolved.Metrics.horizontalAdvance(QString::fromStdString(text));
+    const int height = resolved.Metrics.height();
+    for (int d = -4; d <= 4; ++d) {
+      const TPoint places[] = {{d, 5},
+                               {kClip.width() - width + d, 5},
+                               {40, d},
+                               {40, kClip.height() - height + d}};
+      for (const TPoint at : places) {
+        SCOPED_TRACE("style " + std::to_string(style.ToBits()) + " at " + std::to_string(at.X) +
+                     "," + std::to_string(at.Y));
+        const QImage clipped = DrawnByQt(font, text, at);
+        EXPECT_EQ(DifferentPixels(DrawnByDevice(font, text, at), clipped), 0);
+        EXPECT_EQ(DifferentPixels(DrawnByDevice(font, text, at, true), clipped), 0);
       }
     }
   }

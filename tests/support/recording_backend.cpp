@@ -34,6 +34,25 @@ std::vector<TDrawCall> TRecordingCanvasDevice::CallsOf(TDrawCall::Kind kind) con
   return out;
 }
 
+std::string Describe(const TDrawCall& c) {
+  auto rect = [](const TRect& r) {
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+           "," + std::to_string(r.Bottom);
+  };
+  return std::to_string(static_cast<int>(c.kind)) + " [" + rect(c.rect) + "] clip " +
+         (c.clip ? rect(*c.clip) : "none") + " '" + c.text + "' flags " +
+         std::to_string(c.flags) + " colour " + std::to_string(c.Color) + " " + c.fontName + " " +
+         std::to_string(c.fontHeight) + " style " + std::to_string(c.fontStyle.ToBits()) +
+         " brush " + std::to_string(c.brushColor) + "/" + std::to_string(c.brushStyle) +
+         " background " + (c.background ? std::to_string(*c.background) : "none");
+}
+
+std::vector<std::string> Describe(const std::vector<TDrawCall>& calls) {
+  std::vector<std::string> out;
+  for (const TDrawCall& c : calls) out.push_back(Describe(c));
+  return out;
+}
+
 std::string TRecordingCanvasDevice::DrawnText() const {
   std::string out;
   for (const TDrawCall& c : Calls)

@@ -38,6 +38,11 @@ struct TDrawCall {
   std::optional<TColor> transparent;  // Bitmap: the colour left undrawn
 };
 
+// Every field of a call, as one string; and of each call of a list. Two
+// paints that must look alike compare equal this way.
+std::string Describe(const TDrawCall& call);
+std::vector<std::string> Describe(const std::vector<TDrawCall>& calls);
+
 // Records every call. Given a target picture it also paints into it: fills and
 // pictures exactly, each character as a solid block inset by one pixel in its
 // cell, underline as a line under the blocks, strike-out through them.

@@ -207,3 +207,98 @@ TEST_F(Paint, PictureStaysTransparentOnceDrawnSo) {
   EXPECT_EQ(second[0].transparent, vcl::clFuchsia);
   EXPECT_TRUE(device->CallsOf(Kind::Fill).empty());  // no background in picture layout
 }
+
+// A link keeps what it measured and laid out between paints. Changed one thing
+// at a time, it must paint, size itself and set its hint exactly like a link
+// made afresh in the same state. The custom prefix is changed through another
+// link: all of them share it.
+TEST_F(Paint, AKeptLinkPaintsLikeAFreshOneAfterEveryChange) {
+  struct State {
+    const char* what;
+    std::string caption;
+    TLinkType type;
+    std::string customPrefix;
+    std::string alias;
+    std::string fontName;
+    int fontHeight;
+    vcl::TFontStyles style;
+    bool autoSize;
+    int width;
+    std::string userHint;
+  };
+  const std::string font = vcl::TFont::DefaultName;
+  const State steps[] = {
+      {"first", "ab.c", ltHttp, "", "", font, -11, {}, true, 0, ""},
+      {"unchanged", "ab.c", ltHttp, "", "", font, -11, {}, true, 0, ""},
+      {"caption", "example.org/x", ltHttp, "", "", font, -11, {}, true, 0, ""},
+      {"same length caption", "example.org/y", ltHttp, "", "", font, -11, {}, true, 0, ""},
+      {"kind", "example.org/y", ltFtp, "", "", font, -11, {}, true, 0, ""},
+      {"custom kind", "example.org/y", ltCustom, "abc:", "", font, -11, {}, true, 0, ""},
+      {"custom prefix", "example.org/y", ltCustom, "abcd:", "", font, -11, {}, true, 0, ""},
+      {"prefix and caption trade a character", "xample.org/y", ltCustom, "abcd:e", "", font, -11,
+       {}, true, 0, ""},
+      {"alias", "xample.org/y", ltCustom, "abcd:e", "Home", font, -11, {}, true, 0, ""},
+      {"other alias", "xample.org/y", ltCustom, "abcd:e", "Start", font, -11, {}, true, 0, ""},
+      {"no alias", "xample.org/y", ltCustom, "abcd:e", "", font, -11, {}, true, 0, ""},
+      {"height", "xample.org/y", ltCustom, "abcd:e", "", font, -16, {}, true, 0, ""},
+      {"bold", "xample.org/y", ltHttp, "", "", font, -16, {vcl::fsBold}, true, 0, ""},
+      {"name", "xample.org/y", ltHttp, "", "", "Arial", -16, {vcl::fsBold}, true, 0, ""},
+      {"narrow", "xample.org/y", ltHttp, "", "", "Arial", -16, {}, false, 90, "Designer's"},
+      {"narrower", "xample.org/y", ltHttp, "", "", "Arial", -16, {}, false, 70, "Designer's"},
+      {"wide", "xample.org/y", ltHttp, "", "", "Arial", -16, {}, false, 400, "Designer's"},
+      {"sized again", "xample.org/y", ltHttp, "", "", "Arial", -16, {}, true, 0, "Designer's"},
+  };
+  auto apply = [](TUrlLabel& l, const State& s) {
+    l.setLinkType(s.type);
+    l.setCaption(s.caption);
+    l.setAlias(s.alias);
+    l.Font()->setName(s.fontName);
+    l.Font()->setHeight(s.fontHeight);
+    l.Font()->setStyle(s.style);
+    l.setAutoSize(s.autoSize);
+    if (!s.autoSize) l.SetBounds(0, 0, s.width, 13);
+  };
+  auto paint = [](TUrlLabel& l) {
+    vcl::TRecordingCanvasDevice dev;
+    vcl::TCanvas canvas(dev);
+    // Twice, as a window repaints after the first paint sized the link.
+    l.PaintTo(canvas);
+    dev.Calls.clear();
+    l.PaintTo(canvas);
+    return vcl::Describe(dev.Calls);
+  };
+  TUrlLabel* kept = nullptr;
+  TUrlLabel* other = nullptr;
+  for (const State& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (kept == nullptr || kept->UserHint() != s.userHint) {
+      // The designer's hint is taken when a link is loaded.
+      delete kept;
+      kept = new TUrlLabel(&owner);
+      kept->BeginLoading();
+      kept->setHint(s.userHint);
+      kept->Loaded();
+      other = other != nullptr ? other : new TUrlLabel(&owner);
+      paint(*kept);
+    }
+    other->setCustomPrefix(s.customPrefix);
+    apply(*kept, s);
+    const std::vector<std::string> keptCalls = paint(*kept);
+    const std::string keptHint = kept->Hint();
+    const std::string keptUrl = kept->Url();
+    const int keptWidth = kept->Width(), keptHeight = kept->Height();
+
+    vcl::TComponent freshOwner{nullptr};
+    auto* fresh = new TUrlLabel(&freshOwner);  // starts the custom prefix afresh
+    fresh->BeginLoading();
+    fresh->setHint(s.userHint);
+    fresh->Loaded();
+    fresh->setCustomPrefix(s.customPrefix);
+    apply(*fresh, s);
+    EXPECT_EQ(keptCalls, paint(*fresh));
+    EXPECT_EQ(keptHint, fresh->Hint());
+    EXPECT_EQ(keptUrl, fresh->Url());
+    EXPECT_EQ(keptWidth, fresh->Width());
+    EXPECT_EQ(keptHeight, fresh->Height());
+  }
+}

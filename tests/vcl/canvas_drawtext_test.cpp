@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/recording_backend.h"
+#include "vcl/backend.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
 #include "vcl/sysutils.h"
@@ -227,6 +230,86 @@ TEST_F(CanvasTest, RunsCarryTheFontAndTheBrushDecidesTheBackground) {
   EXPECT_EQ(note[0].flags, DT_VCENTER);
   EXPECT_EQ(note[0].brushColor, clYellow);
   EXPECT_EQ(note[0].brushStyle, bsSolid);
+}
+
+// Twice the width of the headless metrics: a text laid out under the other
+// backend must be laid out again.
+class TWideBackend : public TRecordingBackend {
+ public:
+  TSize TextExtent(const TFont& font, std::string_view text) override {
+    const TSize size = TRecordingBackend::TextExtent(font, text);
+    return {2 * size.Width, size.Height};
+  }
+};
+
+// One kept text through a sequence of calls that change one thing at a time:
+// each call draws exactly what DrawText without it draws, and returns the same.
+TEST_F(CanvasTest, KeptTextDrawsWhatDrawTextDrawsThroughEveryChange) {
+  TWideBackend wide;
+  const struct {
+    const char* what;
+    std::string text;
+    TRect rect;
+    unsigned flags;
+    int fontHeight;
+    TFontStyles style;
+    TColor colour;
+    bool solid;
+    bool wideBackend;
+  } steps[] = {
+      {"first", "www.example.com", {4, 0, 200, 17}, DT_VCENTER, -11, {fsUnderline}, clBlue, false,
+       false},
+      {"again", "www.example.com", {4, 0, 200, 17}, DT_VCENTER, -11, {fsUnderline}, clBlue, false,
+       false},
+      {"moved", "www.example.com", {40, 9, 236, 26}, DT_VCENTER, -11, {fsUnderline}, clBlue, false,
+       false},
+      {"colour", "www.example.com", {4, 0, 200, 17}, DT_VCENTER, -11, {fsUnderline}, clPurple,
+       false, false},
+      {"narrow", "www.example.com", {4, 0, 60, 17}, DT_VCENTER | DT_END_ELLIPSIS, -11,
+       {fsUnderline}, clBlue, false, false},
+      {"narrower", "www.example.com", {4, 0, 40, 17}, DT_VCENTER | DT_END_ELLIPSIS, -11,
+       {fsUnderline}, clBlue, false, false},
+      {"text", "www.example.org", {4, 0, 40, 17}, DT_VCENTER | DT_END_ELLIPSIS, -11,
+       {fsUnderline}, clBlue, false, false},
+      {"height", "www.example.org", {4, 0, 40, 17}, DT_VCENTER | DT_END_ELLIPSIS, -16,
+       {fsUnderline}, clBlue, false, false},
+      {"bold", "www.example.org", {4, 0, 40, 17}, DT_VCENTER | DT_END_ELLIPSIS, -16,
+       {fsBold, fsUnderline}, clBlue, false, false},
+      {"background", "www.example.org", {4, 0, 40, 17}, DT_VCENTER, -16, {}, clBlue, true, false},
+      {"ampersands", "Save &As\n&&more", {0, 0, 300, 40}, 0, -11, {}, clBlack, true, false},
+      {"single line", "Save &As\n&&more", {0, 0, 300, 40}, DT_SINGLELINE | DT_VCENTER, -11, {},
+       clBlack, false, false},
+      {"centred", "Save &As", {0, 0, 300, 40}, DT_SINGLELINE | DT_CENTER, -11, {}, clBlack, false,
+       false},
+      {"other backend", "Save &As", {0, 0, 300, 40}, DT_SINGLELINE | DT_CENTER, -11, {}, clBlack,
+       false, true},
+      {"back again", "Save &As", {0, 0, 300, 40}, DT_SINGLELINE | DT_CENTER, -11, {}, clBlack,
+       false, false},
+      {"empty", "", {0, 0, 300, 40}, 0, -11, {}, clBlack, false, false},
+  };
+  TRecordingCanvasDevice plainDevice, keptDevice;
+  TCanvas plain(plainDevice), kept(keptDevice);
+  TKeptText keep;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::optional<TScopedBackend> other;
+    if (step.wideBackend) other.emplace(wide);
+    for (TCanvas* c : {&plain, &kept}) {
+      c->Font()->setHeight(step.fontHeight);
+      c->Font()->setStyle(step.style);
+      c->Font()->setColor(step.colour);
+      c->Brush()->setColor(clYellow);
+      c->Brush()->setStyle(step.solid ? bsSolid : bsClear);
+    }
+    plainDevice.Calls.clear();
+    keptDevice.Calls.clear();
+    TRect plainRect = step.rect, keptRect = step.rect;
+    const int plainHeight = plain.DrawText(step.text, plainRect, step.flags);
+    EXPECT_EQ(kept.DrawText(step.text, keptRect, step.flags, keep), plainHeight);
+    EXPECT_EQ(keptRect, plainRect);
+    EXPECT_FALSE(plainDevice.Calls.empty());
+    EXPECT_EQ(Describe(keptDevice.Calls), Describe(plainDevice.Calls));
+  }
 }
 
 TEST_F(CanvasTest, FillRectHonoursTheBrushStyle) {

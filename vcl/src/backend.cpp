@@ -11,6 +11,8 @@ TCanvasDevice::~TCanvasDevice() = default;
 TWindowPeer::~TWindowPeer() = default;
 TBackend::~TBackend() = default;
 
+TPreparedText::~TPreparedText() = default;
+
 void TCanvasDevice::DrawFocusRect(const TRect& rect, TColor color) {
   // A checkerboard of the frame's pixels, walked clockwise from the top-left.
   const int right = rect.Right - 1;
@@ -86,6 +88,8 @@ TBackend*& BackendSlot() {
   return backend;
 }
 
+std::uint64_t gBackendGeneration = 0;
+
 TNullBackend& DefaultBackend() {
   // Never destroyed: windows may still report to it while statics go away.
   static auto* backend = new TNullBackend;
@@ -101,7 +105,10 @@ TBackend& CurrentBackend() {
 TBackend* SetBackend(TBackend* backend) {
   TBackend* previous = BackendSlot();
   BackendSlot() = backend;
+  ++gBackendGeneration;
   return previous;
 }
+
+std::uint64_t BackendGeneration() { return gBackendGeneration; }
 
 }  // namespace vcl

@@ -3,6 +3,8 @@
 // through the backend; a device only draws runs of text in one font.
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,39 +127,23 @@ int EndEllipsis(TLine& line, TBackend& backend, const TFont& font, int maxWidth)
   return loWidth >= 0 ? loWidth : Width(backend, font, line.Text());
 }
 
-}  // namespace
-
-int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
-  FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
-  TBackend& backend = CurrentBackend();
+// Lays out the lines of a non-measuring DrawText call and hands each run to
+// `emit(at, run, font)`, `at` relative to the rectangle's top-left corner.
+// Returns the height of the text drawn.
+template <typename Emit>
+int LayOut(TBackend& backend, const TFont& font, std::string_view text, const TRect& rect,
+           unsigned flags, Emit&& emit) {
   const bool singleLine = (flags & DT_SINGLELINE) != 0;
   const bool prefixes = (flags & DT_NOPREFIX) == 0;
-  const int lineHeight = backend.TextExtent(*FFont, "").Height;
+  const int lineHeight = backend.TextExtent(font, "").Height;
 
-  if ((flags & DT_CALCRECT) != 0) {
-    int widest = 0;
-    const int lines = ForEachLine(text, singleLine, [&](std::string_view l) {
-      widest = std::max(widest, Width(backend, *FFont, TLine(l, prefixes).Text()));
-    });
-    rect.Right = rect.Left + widest;
-    rect.Bottom = rect.Top + lineHeight * lines;
-    return lineHeight * lines;
-  }
-
-  int y = rect.Top;
+  int y = 0;
   if (singleLine && (flags & DT_VCENTER) != 0)
-    y = rect.Top + (rect.Height() - lineHeight) / 2;
+    y = (rect.Height() - lineHeight) / 2;
   else if (singleLine && (flags & DT_BOTTOM) != 0)
-    y = rect.Bottom - lineHeight;
+    y = rect.Height() - lineHeight;
   const int firstY = y;
 
-  const bool clip = (flags & DT_NOCLIP) == 0;
-  if (clip) {
-    FDevice.Save();
-    FDevice.IntersectClip(rect);
-  }
-  std::optional<TColor> background;
-  if (FBrush->Style() == bsSolid) background = FBrush->Color();
   // Built only for a line that underlines a character: copying a font is not free.
   std::optional<TFont> underlinedFont;
   const bool ellipsis = (flags & DT_END_ELLIPSIS) != 0;
@@ -166,39 +152,153 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
   const int lines = ForEachLine(text, singleLine, [&](std::string_view shown) {
     TLine line(shown, prefixes);
     int lineWidth = -1;
-    if (ellipsis) lineWidth = EndEllipsis(line, backend, *FFont, rect.Width());
+    if (ellipsis) lineWidth = EndEllipsis(line, backend, font, rect.Width());
     const std::string_view lineText = line.Text();
-    int x = rect.Left;
+    int x = 0;
     if (aligned) {
-      if (lineWidth < 0) lineWidth = Width(backend, *FFont, lineText);
+      if (lineWidth < 0) lineWidth = Width(backend, font, lineText);
       const int free = rect.Width() - lineWidth;
       x += (flags & DT_CENTER) != 0 ? free / 2 : free;
     }
     if (!line.underlined.empty() && !underlinedFont) {
       underlinedFont.emplace();
-      underlinedFont->Assign(FFont.get());
-      underlinedFont->setStyle(FFont->Style() + TFontStyles{fsUnderline});
+      underlinedFont->Assign(&font);
+      underlinedFont->setStyle(font.Style() + TFontStyles{fsUnderline});
     }
     // Runs alternate between plain text and single underlined characters;
     // only a run that another one follows needs its width.
     std::size_t at = 0;
-    auto drawRun = [&](std::size_t from, std::size_t to, const TFont& font) {
+    auto drawRun = [&](std::size_t from, std::size_t to, const TFont& runFont) {
       if (to <= from) return;
       const std::string_view run = lineText.substr(from, to - from);
-      FDevice.DrawTextRun({x, y}, run, font, background);
-      if (to < lineText.size()) x += Width(backend, font, run);
+      emit(TPoint{x, y}, run, runFont);
+      if (to < lineText.size()) x += Width(backend, runFont, run);
     };
     for (std::size_t u : line.underlined) {
-      drawRun(at, u, *FFont);
+      drawRun(at, u, font);
       const std::size_t end = u + CharLength(lineText, u);
       drawRun(u, end, *underlinedFont);
       at = end;
     }
-    drawRun(at, lineText.size(), *FFont);
+    drawRun(at, lineText.size(), font);
     y += lineHeight;
   });
+  return firstY + lineHeight * lines;
+}
+
+}  // namespace
+
+TKeptText::TKeptText() = default;
+TKeptText::~TKeptText() = default;
+TKeptText::TKeptText(TKeptText&&) noexcept = default;
+TKeptText& TKeptText::operator=(TKeptText&&) noexcept = default;
+
+bool TKeptText::Matches(const std::string& text, const TFont& font, unsigned flags, int width,
+                        int height) const {
+  return FValid && FBackend == BackendGeneration() && FFlags == flags && FWidth == width &&
+         FHeight == height && FFontHeight == font.Height() &&
+         FFontStyle == font.Style().ToBits() && FText == text && FFontName == font.Name();
+}
+
+int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
+  if ((flags & DT_CALCRECT) != 0) {
+    FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
+    TBackend& backend = CurrentBackend();
+    const bool singleLine = (flags & DT_SINGLELINE) != 0;
+    const bool prefixes = (flags & DT_NOPREFIX) == 0;
+    const int lineHeight = backend.TextExtent(*FFont, "").Height;
+    int widest = 0;
+    const int lines = ForEachLine(text, singleLine, [&](std::string_view l) {
+      widest = std::max(widest, Width(backend, *FFont, TLine(l, prefixes).Text()));
+    });
+    rect.Right = rect.Left + widest;
+    rect.Bottom = rect.Top + lineHeight * lines;
+    return lineHeight * lines;
+  }
+  FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
+  const bool clip = (flags & DT_NOCLIP) == 0;
+  if (clip) {
+    FDevice.Save();
+    FDevice.IntersectClip(rect);
+  }
+  std::optional<TColor> background;
+  if (FBrush->Style() == bsSolid) background = FBrush->Color();
+  const int height = LayOut(CurrentBackend(), *FFont, text, rect, flags,
+                            [&](TPoint at, std::string_view run, const TFont& font) {
+                              FDevice.DrawTextRun({rect.Left + at.X, rect.Top + at.Y}, run, font,
+                                                  background);
+                            });
   if (clip) FDevice.Restore();
-  return firstY - rect.Top + lineHeight * lines;
+  return height;
+}
+
+int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept) {
+  if ((flags & DT_CALCRECT) != 0) return DrawText(text, rect, flags);
+  if (!kept.Matches(text, *FFont, flags, rect.Width(), rect.Height())) {
+    TBackend& backend = CurrentBackend();
+    kept.FValid = false;
+    kept.FFirst = {};
+    kept.FMore.clear();
+    kept.FRunCount = 0;
+    kept.FShown.clear();
+    kept.FUnderlinedRuns = false;
+    kept.FResult = LayOut(backend, *FFont, text, rect, flags,
+                          [&](TPoint at, std::string_view run, const TFont& font) {
+                            TKeptText::TRun r;
+                            r.X = at.X;
+                            r.Y = at.Y;
+                            r.From = static_cast<std::uint32_t>(kept.FShown.size());
+                            r.Length = static_cast<std::uint32_t>(run.size());
+                            r.Underlined = &font != FFont.get();
+                            r.Prepared = backend.PrepareText(font, run);
+                            kept.FUnderlinedRuns = kept.FUnderlinedRuns || r.Underlined;
+                            kept.FShown += run;
+                            if (kept.FRunCount++ == 0)
+                              kept.FFirst = std::move(r);
+                            else
+                              kept.FMore.push_back(std::move(r));
+                          });
+    kept.FText = text;
+    // Most texts show as they are: keep them once.
+    if (kept.FShown == kept.FText) std::string().swap(kept.FShown);
+    kept.FFontName = FFont->Name();
+    kept.FFontHeight = FFont->Height();
+    kept.FFontStyle = FFont->Style().ToBits();
+    kept.FFlags = flags;
+    kept.FWidth = rect.Width();
+    kept.FHeight = rect.Height();
+    kept.FBackend = BackendGeneration();
+    kept.FValid = true;
+  }
+
+  FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
+  const bool clip = (flags & DT_NOCLIP) == 0;
+  if (clip) {
+    FDevice.Save();
+    FDevice.IntersectClip(rect);
+  }
+  std::optional<TColor> background;
+  if (FBrush->Style() == bsSolid) background = FBrush->Color();
+  std::optional<TFont> underlinedFont;
+  if (kept.FUnderlinedRuns) {
+    underlinedFont.emplace();
+    underlinedFont->Assign(FFont.get());
+    underlinedFont->setStyle(FFont->Style() + TFontStyles{fsUnderline});
+  }
+  const std::string_view shown = kept.FShown.empty() ? kept.FText : kept.FShown;
+  auto draw = [&](const TKeptText::TRun& run) {
+    const TPoint at{rect.Left + run.X, rect.Top + run.Y};
+    const std::string_view runText = shown.substr(run.From, run.Length);
+    const TFont& font = run.Underlined ? *underlinedFont : *FFont;
+    if (run.Prepared)
+      FDevice.DrawPreparedRun(at, runText, font, background, *run.Prepared);
+    else
+      FDevice.DrawTextRun(at, runText, font, background);
+  };
+  if (kept.FRunCount > 0) draw(kept.FFirst);
+  for (const TKeptText::TRun& run : kept.FMore) draw(run);
+  if (clip) FDevice.Restore();
+  return kept.FResult;
 }
 
 }  // namespace vcl

@@ -115,17 +115,21 @@ bool TFont::Equals(const TFont& other) const {
 
 void TFont::Assign(const TPersistent* source) {
   if (const auto* other = dynamic_cast<const TFont*>(source)) {
-    if (Equals(*other)) return;
-    FColor = other->FColor;
-    FHeight = other->FHeight;
-    FName = other->FName;
-    FStyle = other->FStyle;
-    FCharset = other->FCharset;
-    FPitch = other->FPitch;
-    Changed();
+    AssignFont(*other);
     return;
   }
   TPersistent::Assign(source);
+}
+
+void TFont::AssignFont(const TFont& other) {
+  if (Equals(other)) return;
+  FColor = other.FColor;
+  FHeight = other.FHeight;
+  FName = other.FName;
+  FStyle = other.FStyle;
+  FCharset = other.FCharset;
+  FPitch = other.FPitch;
+  Changed();
 }
 
 }  // namespace vcl

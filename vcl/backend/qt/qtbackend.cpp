@@ -136,6 +136,10 @@ TSize TQtBackend::TextExtent(const TFont& font, std::string_view text) {
   return {TextWidth(font, text), ResolveFont(font).Metrics.height()};
 }
 
+std::unique_ptr<TPreparedText> TQtBackend::PrepareText(const TFont& font, std::string_view text) {
+  return qt::PrepareText(font, text);
+}
+
 // ---- windows ---------------------------------------------------------------------
 
 std::unique_ptr<TWindowPeer> TQtBackend::CreateFormPeer(TForm& form) {

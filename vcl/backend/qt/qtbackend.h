@@ -19,6 +19,7 @@ class TQtBackend : public TBackend {
   ~TQtBackend() override;
 
   TSize TextExtent(const TFont& font, std::string_view text) override;
+  std::unique_ptr<TPreparedText> PrepareText(const TFont& font, std::string_view text) override;
 
   std::unique_ptr<TWindowPeer> CreateFormPeer(TForm& form) override;
   std::unique_ptr<TWindowPeer> CreateContainerPeer(TWinControl& control) override;

@@ -5,10 +5,12 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QList>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -17,10 +19,8 @@
 
 namespace vcl::qt {
 
-namespace {
-
-// A text in one font, filled in on first use: laying text out costs far more
-// than drawing glyphs that are already laid out.
+// A text in one font laid out: laying text out costs far more than drawing
+// glyphs that are already laid out.
 struct TShapedText {
   int Width = -1;
   bool Shaped = false;
@@ -33,6 +33,52 @@ struct TShapedText {
   qreal UnderlineY = 0;
   qreal StrikeOutY = 0;
   qreal LineWidth = 0;
+  // The font's own ascent and line height, where the run's cell puts them.
+  int FontAscent = 0;
+  int FontHeight = 0;
+  // Where the glyphs and lines leave ink, relative to the left end of the
+  // baseline: the glyphs' boxes, whose edges the rasteriser rounds outwards
+  // as it draws them, rounded outwards to whole pixels.
+  QRect Ink;
+};
+
+namespace {
+
+// A copy of a shaped text (its glyphs shared, not copied) kept by a control:
+// drawing it reads nothing else. Every one is listed, so that their glyphs
+// can go before the application's fonts do.
+class TQtPreparedText : public TPreparedText {
+ public:
+  static constexpr char kMaker = 0;
+  explicit TQtPreparedText(const TShapedText& shaped)
+      : TPreparedText(&kMaker), Look(shaped), Next(First) {
+    if (First != nullptr) First->Prev = this;
+    First = this;
+  }
+  ~TQtPreparedText() override {
+    if (Prev != nullptr)
+      Prev->Next = Next;
+    else
+      First = Next;
+    if (Next != nullptr) Next->Prev = Prev;
+  }
+  TQtPreparedText(const TQtPreparedText&) = delete;
+  TQtPreparedText& operator=(const TQtPreparedText&) = delete;
+
+  // The application went: drawn again, the text is shaped afresh.
+  static void DropAll() {
+    for (TQtPreparedText* t = First; t != nullptr; t = t->Next) {
+      t->Look.Glyphs.clear();
+      t->Look.Shaped = false;
+    }
+  }
+
+  TShapedText Look;
+
+ private:
+  TQtPreparedText* Prev = nullptr;
+  TQtPreparedText* Next;
+  static inline TQtPreparedText* First = nullptr;
 };
 
 struct TTextKeyView {
@@ -119,6 +165,7 @@ class TTextCache {
     cache.FCurrent.clear();
     cache.FOlder.clear();
     cache.FCleanupRegistered = false;
+    TQtPreparedText::DropAll();
   }
 
   using TMap = std::unordered_map<TTextKey, TShapedText, TTextKeyHash, TTextKeyEqual>;
@@ -128,7 +175,8 @@ class TTextCache {
   bool FCleanupRegistered = false;
 };
 
-void Shape(TShapedText& shaped, const QFont& font, std::string_view text) {
+void Shape(TShapedText& shaped, const TResolvedFont& resolved, std::string_view text) {
+  const QFont& font = resolved.Font;
   QTextLayout layout(ToQString(text), font);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -157,6 +205,27 @@ void Shape(TShapedText& shaped, const QFont& font, std::string_view text) {
     shaped.UnderlineY = std::min(shaped.UnderlineY, metrics.descent() - 0.5);
   shaped.StrikeOutY = -metrics.ascent() / 3;
   shaped.LineWidth = metrics.lineWidth();
+  shaped.FontAscent = resolved.Metrics.ascent();
+  shaped.FontHeight = resolved.Metrics.height();
+  // The glyphs' own boxes, not their advance: a run ends in space that
+  // leaves no ink, and an italic or a fallback glyph may reach past it.
+  QRectF ink;
+  for (const QGlyphRun& run : shaped.Glyphs) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      const QRectF box = raw.boundingRect(glyphs[i]).translated(positions[i]);
+      if (!box.isEmpty()) ink |= box;
+    }
+  }
+  ink.translate(0, -shaped.Ascent);
+  const qreal w = shaped.LineWidth;
+  if (font.underline() && shaped.Advance > 0)
+    ink |= QRectF(0, shaped.UnderlineY - w / 2, shaped.Advance, w);
+  if (font.strikeOut() && shaped.Advance > 0)
+    ink |= QRectF(0, shaped.StrikeOutY - w / 2, shaped.Advance, w);
+  shaped.Ink = ink.isEmpty() ? QRect() : ink.toAlignedRect();
   shaped.Shaped = true;
 }
 
@@ -169,13 +238,21 @@ int TextWidth(const TFont& font, std::string_view text) {
   return shaped.Width;
 }
 
+std::unique_ptr<TPreparedText> PrepareText(const TFont& font, std::string_view text) {
+  if (text.empty()) return nullptr;
+  TShapedText& shaped = TTextCache::Instance().Find(font, text);
+  const TResolvedFont& resolved = ResolveFont(font);
+  if (shaped.Width < 0) shaped.Width = resolved.Metrics.horizontalAdvance(ToQString(text));
+  if (!shaped.Shaped) Shape(shaped, resolved, text);
+  return std::make_unique<TQtPreparedText>(shaped);
+}
+
 TQtCanvasDevice::TQtCanvasDevice(QPainter& painter) : FPainter(painter), FOwnerPen(painter.pen()) {
   if (painter.hasClipping()) FOwnerClip = painter.clipRegion();
 }
 
 TQtCanvasDevice::~TQtCanvasDevice() {
-  FState = {};
-  ApplyClip();
+  SetPainterClip(std::nullopt);
   FPainter.setPen(FOwnerPen);
 }
 
@@ -190,10 +267,22 @@ void TQtCanvasDevice::IntersectClip(const TRect& rect) {
   FState.Clip = FState.Clip ? *FState.Clip & r : r;
 }
 
-bool TQtCanvasDevice::ApplyClip() {
-  if (FState.Clip && FState.Clip->isEmpty()) return false;
-  if (FState.Clip == FApplied) return true;
-  FApplied = FState.Clip;
+bool TQtCanvasDevice::ClipFor(const QRect& bounds) {
+  if (!FState.Clip) {
+    SetPainterClip(std::nullopt);
+    return true;
+  }
+  if (FState.Clip->isEmpty()) return false;
+  if (bounds.isEmpty() || FState.Clip->contains(bounds))
+    SetPainterClip(std::nullopt);
+  else
+    SetPainterClip(FState.Clip);
+  return true;
+}
+
+void TQtCanvasDevice::SetPainterClip(const std::optional<QRect>& clip) {
+  if (clip == FApplied) return;
+  FApplied = clip;
   if (!FApplied) {
     if (FOwnerClip)
       FPainter.setClipRegion(*FOwnerClip);
@@ -206,7 +295,6 @@ bool TQtCanvasDevice::ApplyClip() {
   } else {
     FPainter.setClipRegion(FOwnerClip->intersected(*FApplied));
   }
-  return true;
 }
 
 void TQtCanvasDevice::SetPenColor(TColor color) {
@@ -215,28 +303,55 @@ void TQtCanvasDevice::SetPenColor(TColor color) {
   FPainter.setPen(ColorFor(color));
 }
 
+// A rectangle is cut to the clip here: the painter needs no clip for it.
 void TQtCanvasDevice::FillRect(const TRect& rect, TColor color) {
-  if (!ApplyClip()) return;
-  FPainter.fillRect(
-      QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).translated(FState.Origin),
-      ColorFor(color));
+  QRect r = QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).translated(FState.Origin);
+  if (FState.Clip) r &= *FState.Clip;
+  if (r.isEmpty()) return;
+  SetPainterClip(std::nullopt);
+  FPainter.fillRect(r, ColorFor(color));
 }
 
 void TQtCanvasDevice::DrawTextRun(TPoint at, std::string_view text, const TFont& font,
                                   std::optional<TColor> background) {
-  if (text.empty() || !ApplyClip()) return;
-  const TResolvedFont& resolved = ResolveFont(font);
-  const QPoint cell = QPoint(at.X, at.Y) + FState.Origin;
-  const int ascent = resolved.Metrics.ascent();
-  if (background) {
-    FPainter.fillRect(QRect(cell.x(), cell.y(), TextWidth(font, text), resolved.Metrics.height()),
-                      ColorFor(*background));
-  }
-  SetPenColor(font.Color());
+  if (text.empty() || (FState.Clip && FState.Clip->isEmpty())) return;
   TShapedText& shaped = TTextCache::Instance().Find(font, text);
-  if (!shaped.Shaped) Shape(shaped, resolved.Font, text);
+  if (!shaped.Shaped || shaped.Width < 0) {
+    const TResolvedFont& resolved = ResolveFont(font);
+    if (shaped.Width < 0) shaped.Width = resolved.Metrics.horizontalAdvance(ToQString(text));
+    if (!shaped.Shaped) Shape(shaped, resolved, text);
+  }
+  DrawShaped(at, shaped, font, background);
+}
+
+void TQtCanvasDevice::DrawPreparedRun(TPoint at, std::string_view text, const TFont& font,
+                                      std::optional<TColor> background,
+                                      const TPreparedText& prepared) {
+  const auto* own = prepared.Maker() == &TQtPreparedText::kMaker
+                        ? static_cast<const TQtPreparedText*>(&prepared)
+                        : nullptr;
+  // Glyphs dropped with an application that has gone are shaped again.
+  if (own == nullptr || !own->Look.Shaped) {
+    DrawTextRun(at, text, font, background);
+    return;
+  }
+  DrawShaped(at, own->Look, font, background);
+}
+
+void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFont& font,
+                                 std::optional<TColor> background) {
+  const QPoint cell = QPoint(at.X, at.Y) + FState.Origin;
   // The baseline lies where drawing the text in its font would put it.
-  const int baseline = cell.y() + ascent;
+  const int baseline = cell.y() + shaped.FontAscent;
+  QRect bounds = shaped.Ink.translated(cell.x(), baseline);
+  QRect cellRect;
+  if (background) {
+    cellRect = QRect(cell.x(), cell.y(), shaped.Width, shaped.FontHeight);
+    bounds |= cellRect;
+  }
+  if (!ClipFor(bounds)) return;
+  if (background) FPainter.fillRect(cellRect, ColorFor(*background));
+  SetPenColor(font.Color());
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
   for (const QGlyphRun& run : shaped.Glyphs) FPainter.drawGlyphRun(origin, run);
   const TFontStyles style = font.Style();
@@ -253,7 +368,8 @@ void TQtCanvasDevice::DrawTextRun(TPoint at, std::string_view text, const TFont&
 
 void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                  std::optional<TColor> transparent) {
-  if (!ApplyClip()) return;
+  const QPoint topLeft = QPoint(at.X, at.Y) + FState.Origin;
+  if (!ClipFor(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())))) return;
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32);
   const TColor skip = transparent ? ColorToRGB(*transparent) : clNone;
   const auto& pixels = bitmap.Pixels();
@@ -267,7 +383,7 @@ void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                          : qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF);
     }
   }
-  FPainter.drawImage(QPoint(at.X, at.Y) + FState.Origin, image);
+  FPainter.drawImage(topLeft, image);
 }
 
 }  // namespace vcl::qt

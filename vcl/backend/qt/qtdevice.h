@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QRect>
 #include <QRegion>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "vcl/backend.h"
 
 namespace vcl::qt {
+
+struct TShapedText;
 
 // Keeps the canvas's origin and clip itself instead of in the painter: a form
 // saves and restores them around every control and every text, and a
@@ -29,6 +32,8 @@ class TQtCanvasDevice : public TCanvasDevice {
   void FillRect(const TRect& rect, TColor color) override;
   void DrawTextRun(TPoint at, std::string_view text, const TFont& font,
                    std::optional<TColor> background) override;
+  void DrawPreparedRun(TPoint at, std::string_view text, const TFont& font,
+                       std::optional<TColor> background, const TPreparedText& prepared) override;
   void DrawBitmap(TPoint at, const TBitmap& bitmap, std::optional<TColor> transparent) override;
   void Save() override { FStack.push_back(FState); }
   void Restore() override;
@@ -40,9 +45,16 @@ class TQtCanvasDevice : public TCanvasDevice {
     QPoint Origin;
     std::optional<QRect> Clip;  // in the painter's co-ordinates
   };
-  // Gives the painter the current clip; false when it leaves nothing to draw.
-  bool ApplyClip();
+  // Gives the painter the clip that drawing inside `bounds` (painter
+  // co-ordinates) needs: nothing beyond the owner's when `bounds` lie inside
+  // the current clip, the current clip otherwise. Changing the painter's
+  // clip costs more than most drawing, so only what would cross it gets one.
+  // False when the current clip leaves nothing to draw.
+  bool ClipFor(const QRect& bounds);
+  void SetPainterClip(const std::optional<QRect>& clip);
   void SetPenColor(TColor color);
+  void DrawShaped(TPoint at, const TShapedText& shaped, const TFont& font,
+                  std::optional<TColor> background);
 
   QPainter& FPainter;
   std::optional<QRegion> FOwnerClip;  // the painter's clip when it was handed over
@@ -52,6 +64,9 @@ class TQtCanvasDevice : public TCanvasDevice {
   std::optional<QRect> FApplied;  // the clip the painter has, beyond the owner's
   std::optional<TColor> FPenColor;
 };
+
+// A text shaped in one font for drawing again by any Qt canvas device.
+std::unique_ptr<TPreparedText> PrepareText(const TFont& font, std::string_view text);
 
 // Advance of a one-line text in `font`. Texts measured or drawn lately are
 // remembered with their layout, so painting the same texts again shapes nothing.

@@ -28,6 +28,24 @@ struct TSize {
   bool operator==(const TSize&) const = default;
 };
 
+// A run of text in one font made ready for drawing by the backend that was in
+// use: measured and laid out once, so that a device draws it again without
+// doing either. Only the backend's own devices look inside; to the framework
+// it is a handle that a caller keeps (see TKeptText).
+class TPreparedText {
+ public:
+  virtual ~TPreparedText();
+  // What made the handle, so that a device knows its own at a glance: any
+  // address the maker owns.
+  const void* Maker() const { return FMaker; }
+
+ protected:
+  explicit TPreparedText(const void* maker) : FMaker(maker) {}
+
+ private:
+  const void* FMaker;
+};
+
 // What a canvas draws on. Co-ordinates are relative to the current origin;
 // colours may be system colours (resolve them with ColorToRGB).
 class TCanvasDevice {
@@ -39,6 +57,13 @@ class TCanvasDevice {
   // cell. With a background the cell behind the run is filled first.
   virtual void DrawTextRun(TPoint at, std::string_view text, const TFont& font,
                            std::optional<TColor> background) = 0;
+  // A run prepared by the current backend (see TBackend::PrepareText), with
+  // the text and font it was prepared for. A device that does not know the
+  // handle draws the text as an ordinary run.
+  virtual void DrawPreparedRun(TPoint at, std::string_view text, const TFont& font,
+                               std::optional<TColor> background, const TPreparedText& /*prepared*/) {
+    DrawTextRun(at, text, font, background);
+  }
   // The picture at its own size; pixels of `transparent` are left undrawn.
   virtual void DrawBitmap(TPoint at, const TBitmap& bitmap, std::optional<TColor> transparent) = 0;
   // A dotted one-pixel frame on the inside of `rect`, every other pixel set,
@@ -97,6 +122,13 @@ class TBackend {
 
   // Width of `text` on one line and the height of a line, in `font`.
   virtual TSize TextExtent(const TFont& font, std::string_view text) = 0;
+  // `text` (one line, no prefix ampersands) in `font`, ready to be drawn
+  // again and again by this backend's devices; nullptr where the backend has
+  // nothing to keep (its devices then draw ordinary runs).
+  virtual std::unique_ptr<TPreparedText> PrepareText(const TFont& /*font*/,
+                                                     std::string_view /*text*/) {
+    return nullptr;
+  }
 
   // ---- windows ----
   // The native window of a windowed control; nullptr where the platform has
@@ -174,6 +206,9 @@ class TNullBackend : public TBackend {
 TBackend& CurrentBackend();
 // Installs `backend` (nullptr: the null backend) and returns the previous one.
 TBackend* SetBackend(TBackend* backend);
+// Changes with every SetBackend: what was measured or prepared under another
+// generation may come from another backend, even one at the same address.
+std::uint64_t BackendGeneration();
 
 class TScopedBackend {
  public:

@@ -149,6 +149,9 @@ class TFont : public TPersistent {
   void setPitch(TFontPitch value);
 
   void Assign(const TPersistent* source) override;
+  // Assign for a source known to be a font: a canvas takes a control's font
+  // on every paint.
+  void AssignFont(const TFont& other);
   bool Equals(const TFont& other) const;
 
   std::function<void()> OnChange;
@@ -249,6 +252,51 @@ inline constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 struct TRect;
 struct TPoint;
 class TCanvasDevice;  // backend.h
+class TPreparedText;  // backend.h
+
+// A DrawText call that its caller makes again and again: the lines, ellipsis
+// and runs are worked out once and the runs prepared by the backend, then
+// reused for as long as the text, the font's face, height and style, the
+// flags, the rectangle's size and the backend stay the same. The caller keeps
+// one for each text it draws and passes it to TCanvas::DrawText.
+class TKeptText {
+ public:
+  TKeptText();
+  ~TKeptText();
+  TKeptText(TKeptText&&) noexcept;
+  TKeptText& operator=(TKeptText&&) noexcept;
+
+ private:
+  friend class TCanvas;
+  struct TRun {
+    int X = 0;  // relative to the rectangle's top-left corner
+    int Y = 0;
+    std::uint32_t From = 0;  // in the shown text
+    std::uint32_t Length = 0;
+    bool Underlined = false;
+    std::unique_ptr<TPreparedText> Prepared;
+  };
+  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width,
+               int height) const;
+
+  std::string FText;
+  // The runs' texts one after another; empty when they are FText itself.
+  std::string FShown;
+  // Most texts are one run: the first is kept here, the rest in FMore.
+  TRun FFirst;
+  std::vector<TRun> FMore;
+  std::uint32_t FRunCount = 0;
+  std::string FFontName;
+  int FFontHeight = 0;
+  std::uint8_t FFontStyle = 0;
+  bool FValid = false;
+  bool FUnderlinedRuns = false;
+  unsigned FFlags = 0;
+  int FWidth = 0;
+  int FHeight = 0;
+  int FResult = 0;
+  std::uint64_t FBackend = 0;
+};
 
 // A surface to draw on with a font and a brush. The drawing itself goes to a
 // device that the platform (or a test) provides; co-ordinates are relative to
@@ -260,7 +308,12 @@ class TCanvas : public TPersistent {
   ~TCanvas() override;
 
   TFont* Font() const { return FFont.get(); }
-  void setFont(const TFont* value) { FFont->Assign(value); }
+  void setFont(const TFont* value) {
+    if (value != nullptr)
+      FFont->AssignFont(*value);
+    else
+      FFont->Assign(value);  // raises, as assigning nothing does
+  }
   TBrush* Brush() const { return FBrush.get(); }
 
   int TextWidth(const std::string& text) const;
@@ -273,6 +326,9 @@ class TCanvas : public TPersistent {
   // Draws text into `rect` with DT_* flags, in the font's colour, over the
   // brush when it is solid. Returns the height of the text drawn.
   int DrawText(const std::string& text, TRect& rect, unsigned flags);
+  // The same, drawn from what `kept` holds when it was made for this text,
+  // font, flags and rectangle size, and remade into it otherwise.
+  int DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept);
   // The dotted frame that marks the control with the keyboard focus, on the
   // inside of `rect`.
   void DrawFocusRect(const TRect& rect);
