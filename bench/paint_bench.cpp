@@ -11,9 +11,9 @@
 #include <malloc.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "qtconvert.h"
-#include "vcl/qt/qtapp.h"
-#include "vcl/qt/qttesting.h"
 #include "qtdevice.h"
 #include "urllabel/urllabel.h"
 #include "vcl/forms.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ QRect Cell(int i) {
           kCellHeight - 2};
 }
 
-QSize Area(int /*n*/) { return {kColumns * kCellWidth, kRows * kCellHeight}; }
+QSize Area(int /*n*/) {
+  return {kColumns * kCellWidth, kRows * kCellHeight};
+}
 
 vcl::qt::TQtApplication& App() {
   static vcl::qt::TQtApplication app;
@@ -135,8 +137,8 @@ class TFloorPage {
       const QRect cell = Cell(i);
       const int x = cell.x() + 4;
       FRuns.push_back({Shape(prefix), QPoint(x, cell.y())});
-      FRuns.push_back({Shape(QString::fromStdString(Address(i))),
-                       QPoint(x + prefixWidth + 2, cell.y())});
+      FRuns.push_back(
+          {Shape(QString::fromStdString(Address(i))), QPoint(x + prefixWidth + 2, cell.y())});
     }
   }
 

@@ -15,8 +15,8 @@ const vcl::TEnumTypeInfo& LinkLayoutTypeInfo() {
 }
 
 const vcl::TEnumTypeInfo& LinkMenuItemOptionsTypeInfo() {
-  static const vcl::TEnumTypeInfo info{
-      "TLinkMenuItemOptions", {"lmnuOpen", "lmnuCopyUrl", "lmnuOpenWith", "lmnuProperty"}};
+  static const vcl::TEnumTypeInfo info{"TLinkMenuItemOptions",
+                                       {"lmnuOpen", "lmnuCopyUrl", "lmnuOpenWith", "lmnuProperty"}};
   return info;
 }
 
@@ -198,7 +198,9 @@ void TUrlLabel::WriteVisitedFlag(bool value) {
   AccessibilityChanged(vcl::TAccessibleChange::State);
 }
 
-std::string TUrlLabel::getCustomPrefix() const { return detail::LinkPrefixes()[ltCustom]; }
+std::string TUrlLabel::getCustomPrefix() const {
+  return detail::LinkPrefixes()[ltCustom];
+}
 
 void TUrlLabel::setCustomPrefix(const std::string& value) {
   std::string& prefix = detail::LinkPrefixes()[ltCustom];

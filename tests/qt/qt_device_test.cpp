@@ -11,12 +11,12 @@
 #include <string>
 
 #include "qtconvert.h"
-#include "vcl/backend.h"
-#include "vcl/qt/qtapp.h"
-#include "vcl/qt/qttesting.h"
 #include "qtdevice.h"
 #include "qtfonts.h"
+#include "vcl/backend.h"
 #include "vcl/graphics.h"
+#include "vcl/qt/qtapp.h"
+#include "vcl/qt/qttesting.h"
 
 using namespace vcl;
 using namespace vcl::qt;
@@ -49,8 +49,7 @@ QImage DrawnByQt(const TFont& font, const std::string& text, TPoint at) {
 
 // `prepared`: drawn from a text prepared by the backend, as a control that
 // keeps its texts draws them.
-QImage DrawnByDevice(const TFont& font, const std::string& text, TPoint at,
-                     bool prepared = false) {
+QImage DrawnByDevice(const TFont& font, const std::string& text, TPoint at, bool prepared = false) {
   QImage image = Blank();
   QPainter painter(&image);
   TQtCanvasDevice device(painter);
@@ -127,10 +126,8 @@ TEST(QtCanvasDevice, RunsAtTheEdgesOfTheClipMatchClippedDrawing) {
     const int width = resolved.Metrics.horizontalAdvance(QString::fromStdString(text));
     const int height = resolved.Metrics.height();
     for (int d = -4; d <= 4; ++d) {
-      const TPoint places[] = {{d, 5},
-                               {kClip.width() - width + d, 5},
-                               {40, d},
-                               {40, kClip.height() - height + d}};
+      const TPoint places[] = {
+          {d, 5}, {kClip.width() - width + d, 5}, {40, d}, {40, kClip.height() - height + d}};
       for (const TPoint at : places) {
         SCOPED_TRACE("style " + std::to_string(style.ToBits()) + " at " + std::to_string(at.X) +
                      "," + std::to_string(at.Y));

@@ -40,8 +40,8 @@ std::string Describe(const TDrawCall& c) {
            "," + std::to_string(r.Bottom);
   };
   return std::to_string(static_cast<int>(c.kind)) + " [" + rect(c.rect) + "] clip " +
-         (c.clip ? rect(*c.clip) : "none") + " '" + c.text + "' flags " +
-         std::to_string(c.flags) + " colour " + std::to_string(c.Color) + " " + c.fontName + " " +
+         (c.clip ? rect(*c.clip) : "none") + " '" + c.text + "' flags " + std::to_string(c.flags) +
+         " colour " + std::to_string(c.Color) + " " + c.fontName + " " +
          std::to_string(c.fontHeight) + " style " + std::to_string(c.fontStyle.ToBits()) +
          " brush " + std::to_string(c.brushColor) + "/" + std::to_string(c.brushStyle) +
          " background " + (c.background ? std::to_string(*c.background) : "none");
@@ -192,7 +192,9 @@ void TRecordingBackend::HideForm(TForm& form) {
   ShownForms.erase(std::remove(ShownForms.begin(), ShownForms.end(), &form), ShownForms.end());
 }
 
-void TRecordingBackend::FormDestroyed(TForm& form) { HideForm(form); }
+void TRecordingBackend::FormDestroyed(TForm& form) {
+  HideForm(form);
+}
 
 int TRecordingBackend::ShowModal(TForm& form) {
   ModalForms.push_back(form.Name());
@@ -236,8 +238,8 @@ void TRecordingBackend::Popup(TPopupMenu& menu, int x, int y) {
 TMessageAnswer TRecordingBackend::MessageBox(const TMessageBoxRequest& request) {
   MessageBoxes.push_back(request);
   if (EchoMessageBoxes)
-    std::cerr << (request.Caption.empty() ? std::string() : request.Caption + ": ")
-              << request.Text << std::endl;
+    std::cerr << (request.Caption.empty() ? std::string() : request.Caption + ": ") << request.Text
+              << std::endl;
   if (MessageBoxAnswers.empty()) return request.DefaultAnswer();
   const TMessageAnswer answer = MessageBoxAnswers.front();
   MessageBoxAnswers.pop_front();

@@ -76,8 +76,8 @@ TEST_F(Paint, AutoSizeFollowsAlign) {
   const struct {
     vcl::TAlign align;
     int width, height;
-  } rows[] = {{vcl::alNone, needed, kLine},  {vcl::alTop, 100, kLine}, {vcl::alBottom, 100, kLine},
-              {vcl::alLeft, needed, 13},     {vcl::alRight, needed, 13}, {vcl::alClient, 100, 13}};
+  } rows[] = {{vcl::alNone, needed, kLine}, {vcl::alTop, 100, kLine},   {vcl::alBottom, 100, kLine},
+              {vcl::alLeft, needed, 13},    {vcl::alRight, needed, 13}, {vcl::alClient, 100, 13}};
   for (const auto& r : rows) {
     link->SetBounds(0, 0, 100, 13);
     link->setAlign(r.align);
@@ -235,8 +235,17 @@ TEST_F(Paint, AKeptLinkPaintsLikeAFreshOneAfterEveryChange) {
       {"kind", "example.org/y", ltFtp, "", "", font, -11, {}, true, 0, ""},
       {"custom kind", "example.org/y", ltCustom, "abc:", "", font, -11, {}, true, 0, ""},
       {"custom prefix", "example.org/y", ltCustom, "abcd:", "", font, -11, {}, true, 0, ""},
-      {"prefix and caption trade a character", "xample.org/y", ltCustom, "abcd:e", "", font, -11,
-       {}, true, 0, ""},
+      {"prefix and caption trade a character",
+       "xample.org/y",
+       ltCustom,
+       "abcd:e",
+       "",
+       font,
+       -11,
+       {},
+       true,
+       0,
+       ""},
       {"alias", "xample.org/y", ltCustom, "abcd:e", "Home", font, -11, {}, true, 0, ""},
       {"other alias", "xample.org/y", ltCustom, "abcd:e", "Start", font, -11, {}, true, 0, ""},
       {"no alias", "xample.org/y", ltCustom, "abcd:e", "", font, -11, {}, true, 0, ""},

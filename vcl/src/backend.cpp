@@ -39,11 +39,21 @@ TMessageAnswer TMessageBoxRequest::DefaultAnswer() const {
   }
 }
 
-std::unique_ptr<TWindowPeer> TBackend::CreateFormPeer(TForm&) { return nullptr; }
-std::unique_ptr<TWindowPeer> TBackend::CreateContainerPeer(TWinControl&) { return nullptr; }
-std::unique_ptr<TWindowPeer> TBackend::CreateButtonPeer(TButton&) { return nullptr; }
-std::unique_ptr<TWindowPeer> TBackend::CreateComboBoxPeer(TComboBox&) { return nullptr; }
-std::unique_ptr<TWindowPeer> TBackend::CreatePageControlPeer(TPageControl&) { return nullptr; }
+std::unique_ptr<TWindowPeer> TBackend::CreateFormPeer(TForm&) {
+  return nullptr;
+}
+std::unique_ptr<TWindowPeer> TBackend::CreateContainerPeer(TWinControl&) {
+  return nullptr;
+}
+std::unique_ptr<TWindowPeer> TBackend::CreateButtonPeer(TButton&) {
+  return nullptr;
+}
+std::unique_ptr<TWindowPeer> TBackend::CreateComboBoxPeer(TComboBox&) {
+  return nullptr;
+}
+std::unique_ptr<TWindowPeer> TBackend::CreatePageControlPeer(TPageControl&) {
+  return nullptr;
+}
 
 // ---- metrics ------------------------------------------------------------------
 
@@ -65,7 +75,9 @@ TSize TNullBackend::TextExtent(const TFont& font, std::string_view text) {
 void TNullBackend::InvalidateRect(TWinControl&, const TRect&) {}
 void TNullBackend::ShowForm(TForm&) {}
 void TNullBackend::HideForm(TForm&) {}
-int TNullBackend::ShowModal(TForm&) { return 2; /* mrCancel */ }
+int TNullBackend::ShowModal(TForm&) {
+  return 2; /* mrCancel */
+}
 void TNullBackend::Popup(TPopupMenu&, int, int) {}
 
 TMessageAnswer TNullBackend::MessageBox(const TMessageBoxRequest& request) {
@@ -75,10 +87,16 @@ TMessageAnswer TNullBackend::MessageBox(const TMessageBoxRequest& request) {
   return request.DefaultAnswer();
 }
 
-bool TNullBackend::ExecuteOpenDialog(TOpenDialog&) { return false; }
+bool TNullBackend::ExecuteOpenDialog(TOpenDialog&) {
+  return false;
+}
 
-void TNullBackend::SetClipboardText(const std::string& text) { FClipboard = text; }
-std::string TNullBackend::ClipboardText() { return FClipboard; }
+void TNullBackend::SetClipboardText(const std::string& text) {
+  FClipboard = text;
+}
+std::string TNullBackend::ClipboardText() {
+  return FClipboard;
+}
 
 // ---- the backend in use ---------------------------------------------------------
 
@@ -109,6 +127,8 @@ TBackend* SetBackend(TBackend* backend) {
   return previous;
 }
 
-std::uint64_t BackendGeneration() { return gBackendGeneration; }
+std::uint64_t BackendGeneration() {
+  return gBackendGeneration;
+}
 
 }  // namespace vcl

@@ -196,8 +196,8 @@ TKeptText& TKeptText::operator=(TKeptText&&) noexcept = default;
 bool TKeptText::Matches(const std::string& text, const TFont& font, unsigned flags, int width,
                         int height) const {
   return FValid && FBackend == BackendGeneration() && FFlags == flags && FWidth == width &&
-         FHeight == height && FFontHeight == font.Height() &&
-         FFontStyle == font.Style().ToBits() && FText == text && FFontName == font.Name();
+         FHeight == height && FFontHeight == font.Height() && FFontStyle == font.Style().ToBits() &&
+         FText == text && FFontName == font.Name();
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
@@ -223,11 +223,11 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
   }
   std::optional<TColor> background;
   if (FBrush->Style() == bsSolid) background = FBrush->Color();
-  const int height = LayOut(CurrentBackend(), *FFont, text, rect, flags,
-                            [&](TPoint at, std::string_view run, const TFont& font) {
-                              FDevice.DrawTextRun({rect.Left + at.X, rect.Top + at.Y}, run, font,
-                                                  background);
-                            });
+  const int height =
+      LayOut(CurrentBackend(), *FFont, text, rect, flags,
+             [&](TPoint at, std::string_view run, const TFont& font) {
+               FDevice.DrawTextRun({rect.Left + at.X, rect.Top + at.Y}, run, font, background);
+             });
   if (clip) FDevice.Restore();
   return height;
 }

@@ -20,11 +20,10 @@
 #include "qtdevice.h"
 #include "qtfonts.h"
 #include "qtwindows.h"
+#include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-
 #include "vcl/menus.h"
-#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace vcl::qt {
@@ -56,7 +55,8 @@ void Place(TForm& form, QWidget& w) {
   }
 }
 
-void AddItems(QMenu& qmenu, TMenuItem& parent, std::vector<std::pair<QAction*, TMenuItem*>>& actions) {
+void AddItems(QMenu& qmenu, TMenuItem& parent,
+              std::vector<std::pair<QAction*, TMenuItem*>>& actions) {
   for (int i = 0; i < parent.Count(); ++i) {
     TMenuItem* item = parent.Items(i);
     if (item->IsLine()) {
@@ -244,8 +244,7 @@ void TQtBackend::Popup(TPopupMenu& menu, int x, int y) {
 
 TMessageAnswer TQtBackend::MessageBox(const TMessageBoxRequest& request) {
   if (!CanAskUser()) {
-    SayNoDisplay((request.Caption.empty() ? std::string() : request.Caption + ": ") +
-                 request.Text);
+    SayNoDisplay((request.Caption.empty() ? std::string() : request.Caption + ": ") + request.Text);
     return request.DefaultAnswer();
   }
   QMessageBox box;
@@ -312,7 +311,7 @@ bool TQtBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
   box.setOption(QFileDialog::DontUseNativeDialog);
   box.setAcceptMode(QFileDialog::AcceptOpen);
   box.setFileMode(dialog.Options().Contains(ofFileMustExist) ? QFileDialog::ExistingFile
-                                                              : QFileDialog::AnyFile);
+                                                             : QFileDialog::AnyFile);
   const std::vector<TFilterEntry> filters = ParseFilter(dialog.Filter());
   QStringList names;
   for (const TFilterEntry& f : filters) names << NameFilterFor(f);
@@ -353,7 +352,9 @@ void TQtBackend::SetClipboardText(const std::string& text) {
 // ---- the desktop ---------------------------------------------------------------------
 
 namespace {
-TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+TColor FromQColor(const QColor& c) {
+  return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
 }  // namespace
 
 std::optional<TColor> TQtBackend::SystemColor(int index) {
@@ -366,31 +367,31 @@ std::optional<TColor> TQtBackend::SystemColor(int index) {
     // Indexed by system colour number. Forms stand on the window colour, as
     // Qt's own dialogs do; a window's inside (an edit field) is the base.
     FSystemColors = {
-        at(P::Button),                         // 0 scroll bar
-        at(P::Dark),                           // 1 desktop background
-        at(P::Highlight),                      // 2 active caption
-        at(P::Highlight, P::Inactive),         // 3 inactive caption
-        at(P::Window),                         // 4 menu
-        at(P::Base),                           // 5 window
-        at(P::Dark),                           // 6 window frame
-        at(P::WindowText),                     // 7 menu text
-        at(P::Text),                           // 8 window text
-        at(P::HighlightedText),                // 9 caption text
-        at(P::Mid),                            // 10 active border
-        at(P::Midlight),                       // 11 inactive border
-        at(P::Dark),                           // 12 application workspace
-        at(P::Highlight),                      // 13 highlight
-        at(P::HighlightedText),                // 14 highlight text
-        at(P::Window),                         // 15 button face
-        at(P::Dark),                           // 16 button shadow
-        at(P::WindowText, P::Disabled),        // 17 grey text
-        at(P::ButtonText),                     // 18 button text
-        at(P::HighlightedText, P::Inactive),   // 19 inactive caption text
-        at(P::Light),                          // 20 button highlight
-        at(P::Shadow),                         // 21 3D dark shadow
-        at(P::Midlight),                       // 22 3D light
-        at(P::ToolTipText),                    // 23 tooltip text
-        at(P::ToolTipBase),                    // 24 tooltip background
+        at(P::Button),                        // 0 scroll bar
+        at(P::Dark),                          // 1 desktop background
+        at(P::Highlight),                     // 2 active caption
+        at(P::Highlight, P::Inactive),        // 3 inactive caption
+        at(P::Window),                        // 4 menu
+        at(P::Base),                          // 5 window
+        at(P::Dark),                          // 6 window frame
+        at(P::WindowText),                    // 7 menu text
+        at(P::Text),                          // 8 window text
+        at(P::HighlightedText),               // 9 caption text
+        at(P::Mid),                           // 10 active border
+        at(P::Midlight),                      // 11 inactive border
+        at(P::Dark),                          // 12 application workspace
+        at(P::Highlight),                     // 13 highlight
+        at(P::HighlightedText),               // 14 highlight text
+        at(P::Window),                        // 15 button face
+        at(P::Dark),                          // 16 button shadow
+        at(P::WindowText, P::Disabled),       // 17 grey text
+        at(P::ButtonText),                    // 18 button text
+        at(P::HighlightedText, P::Inactive),  // 19 inactive caption text
+        at(P::Light),                         // 20 button highlight
+        at(P::Shadow),                        // 21 3D dark shadow
+        at(P::Midlight),                      // 22 3D light
+        at(P::ToolTipText),                   // 23 tooltip text
+        at(P::ToolTipBase),                   // 24 tooltip background
     };
     FPaletteKey = palette.cacheKey();
   }

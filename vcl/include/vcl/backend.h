@@ -61,7 +61,8 @@ class TCanvasDevice {
   // the text and font it was prepared for. A device that does not know the
   // handle draws the text as an ordinary run.
   virtual void DrawPreparedRun(TPoint at, std::string_view text, const TFont& font,
-                               std::optional<TColor> background, const TPreparedText& /*prepared*/) {
+                               std::optional<TColor> background,
+                               const TPreparedText& /*prepared*/) {
     DrawTextRun(at, text, font, background);
   }
   // The picture at its own size; pixels of `transparent` are left undrawn.
