@@ -21,29 +21,8 @@
 
 namespace {
 
-int ChildrenOfUs() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = testing_support::ReadFile(entry.path() / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 1));
-    char state = 0;
-    long ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == static_cast<long>(getpid())) ++count;
-  }
-  return count;
-}
-
-int ThreadsOfUs() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-    ++count;
-  return count;
-}
+using testing_support::ChildrenOfUs;
+using testing_support::ThreadsOfUs;
 
 void Clicks(benchmark::State& state, bool realShell) {
   urllabel::InitializeModule();

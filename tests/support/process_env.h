@@ -1,6 +1,9 @@
 #pragma once
 // Test helpers for code that starts programs: environment variables set for
-// a scope, files read whole, and the hex form the recording opener logs.
+// a scope, files read whole, the hex form the recording opener logs, and our
+// children and threads counted.
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +51,33 @@ inline std::string Hex(const std::string& s) {
     out += digits[c & 15];
   }
   return out;
+}
+
+// Our children, alive or zombie: pid (comm) state ppid ...; comm may hold
+// spaces, so read after the last ')'.
+inline int ChildrenOfUs() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadFile(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == static_cast<long>(getpid())) ++count;
+  }
+  return count;
+}
+
+// The threads of this process.
+inline int ThreadsOfUs() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
 }
 
 }  // namespace testing_support
