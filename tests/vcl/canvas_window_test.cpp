@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,20 @@ class TSwatch : public TGraphicControl {
 
  private:
   std::vector<std::string>* FLog;
+};
+
+// Runs a handler from its paint, as a control whose paint fires an event does.
+class TPaintHook : public TSwatch {
+ public:
+  using TSwatch::TSwatch;
+  std::function<void()> OnPaint;
+
+ protected:
+  void Paint() override {
+    TSwatch::Paint();
+    // A copy: the handler may free this control, and the handler with it.
+    if (const auto handler = OnPaint) handler();
+  }
 };
 
 class WindowTest : public ::testing::Test {
@@ -81,6 +96,59 @@ TEST_F(WindowTest, PaintsBackgroundThenChildrenInZOrderAtTheirPlaces) {
   // Nested: panel origin plus the child's place, clipped to the child.
   EXPECT_EQ(fills[4].rect, (TRect{105, 16, 115, 26}));
   EXPECT_EQ(fills[4].clip, (TRect{105, 16, 115, 26}));
+}
+
+// A handler run by a paint may free the control painting, free or move
+// controls not yet painted, or add new ones; the paint goes on with the
+// children that are still there and never touches a freed one. Few children
+// are scanned, many are looked up in the window's index: both are covered.
+TEST_F(WindowTest, APaintHandlerMayFreeOrMoveControls) {
+  enum class TAct { FreeSelf, FreeNext, MoveNext, AddOne };
+  for (const int count : {3, 40})
+    for (const TAct act : {TAct::FreeSelf, TAct::FreeNext, TAct::MoveNext, TAct::AddOne}) {
+      SCOPED_TRACE(testing::Message() << count << " children, case " << static_cast<int>(act));
+      form = std::make_unique<TForm>(nullptr);
+      form->SetBounds(0, 0, 400, 400);
+      painted.clear();
+      auto* elsewhere = new TPanel(form.get());
+      std::vector<std::string> expected;
+      TPaintHook* hook = nullptr;
+      for (int i = 0; i < count; ++i) {
+        const std::string name = "S" + std::to_string(i);
+        auto* s = new TPaintHook(form.get(), &painted);
+        s->setName(name);
+        s->SetBounds((i % 10) * 30, (i / 10) * 30, 20, 20);
+        s->setParent(form.get());
+        expected.push_back(name);
+        if (i == 1) hook = s;
+      }
+      auto* next = static_cast<TControl*>(form->FindComponent("S2"));
+      ASSERT_NE(next, nullptr);
+      hook->OnPaint = [&, act] {
+        switch (act) {
+          case TAct::FreeSelf:
+            delete hook;
+            break;
+          case TAct::FreeNext:
+            delete next;
+            break;
+          case TAct::MoveNext:
+            next->setParent(elsewhere);
+            break;
+          case TAct::AddOne: {
+            auto* late = new TPaintHook(form.get(), &painted);
+            late->SetBounds(0, 0, 20, 20);
+            late->setParent(form.get());
+            break;
+          }
+        }
+      };
+      if (act == TAct::FreeNext || act == TAct::MoveNext) expected.erase(expected.begin() + 2);
+      TRecordingCanvasDevice device;
+      TCanvas canvas(device);
+      form->PaintWindow(canvas);
+      EXPECT_EQ(painted, expected);
+    }
 }
 
 TEST_F(WindowTest, LabelDrawsItsCaptionOverItsColourUnlessTransparent) {

@@ -1,11 +1,13 @@
 #include "childindex.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 namespace vcl {
 
-TChildIndex::TChildIndex(const std::vector<TControl*>& children) {
+TChildIndex::TChildIndex(const std::vector<TControl*>& children)
+    : FCount(static_cast<int>(children.size())) {
   if (children.empty()) return;
   TRect all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const TControl* c : children) {
@@ -45,21 +47,25 @@ int TChildIndex::Cell(long long at, int origin) const {
 }
 
 void TChildIndex::Candidates(const TRect& area, std::vector<int>& out) const {
-  out = FEverywhere;
-  if (!FCells.empty() && !area.Empty()) {
+  out.clear();
+  if (area.Empty()) return;
+  FMarks.assign((static_cast<std::size_t>(FCount) + 63) / 64, 0);
+  auto mark = [this](int i) {
+    FMarks[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
+  };
+  for (int i : FEverywhere) mark(i);
+  if (!FCells.empty() && area.Right > FLeft && area.Bottom > FTop) {
     const int c0 = std::max(0, Cell(area.Left, FLeft));
     const int c1 = std::min(FColumns - 1, Cell(area.Right - 1LL, FLeft));
     const int r0 = std::max(0, Cell(area.Top, FTop));
     const int r1 = std::min(FRows - 1, Cell(area.Bottom - 1LL, FTop));
-    if (area.Right > FLeft && area.Bottom > FTop)
-      for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) {
-          const auto& cell = FCells[static_cast<std::size_t>(row) * FColumns + col];
-          out.insert(out.end(), cell.begin(), cell.end());
-        }
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col)
+        for (int i : FCells[static_cast<std::size_t>(row) * FColumns + col]) mark(i);
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  for (std::size_t w = 0; w < FMarks.size(); ++w)
+    for (std::uint64_t bits = FMarks[w]; bits != 0; bits &= bits - 1)
+      out.push_back(static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
 }
 
 }  // namespace vcl

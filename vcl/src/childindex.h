@@ -2,6 +2,7 @@
 // Where a window's children lie, for windows with many of them: a paint or a
 // hit test then visits the few children that meet a rectangle instead of all.
 
+#include <cstdint>
 #include <vector>
 
 #include "vcl/controls.h"
@@ -27,8 +28,12 @@ class TChildIndex {
   int FTop = 0;
   int FColumns = 0;
   int FRows = 0;
+  int FCount = 0;
   std::vector<std::vector<int>> FCells;
   std::vector<int> FEverywhere;
+  // One bit per child, set for the candidates of a query: read out in order,
+  // they come sorted and once each without sorting them.
+  mutable std::vector<std::uint64_t> FMarks;
 };
 
 }  // namespace vcl

@@ -52,7 +52,23 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
   FFont->OnChange = [this] { FontChanged(); };
 }
 
+namespace {
+// The watches alive on this thread, innermost first.
+thread_local TControl::TLifeWatch* gLifeWatches = nullptr;
+}  // namespace
+
+TControl::TLifeWatch::TLifeWatch(TControl** first, std::size_t count)
+    : FFirst(first), FCount(count), FOuter(gLifeWatches) {
+  gLifeWatches = this;
+}
+
+TControl::TLifeWatch::~TLifeWatch() {
+  gLifeWatches = FOuter;
+}
+
 TControl::~TControl() {
+  for (TLifeWatch* w = gLifeWatches; w != nullptr; w = w->FOuter)
+    std::replace(w->FFirst, w->FFirst + w->FCount, this, static_cast<TControl*>(nullptr));
   if (FParent != nullptr) FParent->RemoveControl(this);
 }
 
@@ -348,14 +364,20 @@ void TGraphicControl::PaintInParent(TCanvas& canvas, const TRect& /*region*/) {
 }
 
 void TGraphicControl::PaintTo(TCanvas& canvas) {
+  // The canvas is lent for the paint only; a handler run by the paint may
+  // free the control, which then must not be touched again.
+  TControl* self = this;
+  const TLifeWatch watch(self);
   struct Lend {
+    TControl*& self;
     TCanvas*& slot;
-    ~Lend() { slot = nullptr; }
-  } lend{FCanvas};
+    ~Lend() {
+      if (self != nullptr) slot = nullptr;
+    }
+  } lend{self, FCanvas};
   FCanvas = &canvas;
-  const auto alive = AliveToken();
   Paint();
-  if (alive.expired()) return;
+  if (self == nullptr) return;
   // A control that holds the keyboard focus shows where it is.
   if (AcceptsFocus() && Focused() && CanFocus()) canvas.DrawFocusRect(FocusRect());
 }
@@ -576,10 +598,10 @@ void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
   Paint(canvas, area);
   // A handler run by a paint may free or move controls; take the list first
   // and check that each one still lives and is still a child before painting it.
-  std::vector<std::pair<TControl*, std::weak_ptr<const void>>> children;
-  for (TControl* c : ChildrenIn(area)) children.emplace_back(c, c->AliveToken());
-  for (const auto& [c, alive] : children) {
-    if (alive.expired() || c->Parent() != this) continue;
+  std::vector<TControl*> children = ChildrenIn(area);
+  const TLifeWatch watch(children.data(), children.size());
+  for (TControl* c : children) {
+    if (c == nullptr || c->Parent() != this) continue;
     if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
     TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());
     c->PaintInParent(canvas, area.Offset(-c->Left(), -c->Top()));

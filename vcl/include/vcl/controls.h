@@ -122,6 +122,24 @@ class TControl : public TComponent {
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
+  // Watches controls through a call that may run handlers which free them:
+  // the entries of those destroyed meanwhile become null. It lives on the
+  // stack and costs no allocation, so a paint can watch every child it visits.
+  class TLifeWatch {
+   public:
+    TLifeWatch(TControl** first, std::size_t count);
+    explicit TLifeWatch(TControl*& one) : TLifeWatch(&one, 1) {}
+    ~TLifeWatch();
+    TLifeWatch(const TLifeWatch&) = delete;
+    TLifeWatch& operator=(const TLifeWatch&) = delete;
+
+   private:
+    friend class TControl;
+    TControl** FFirst;
+    std::size_t FCount;
+    TLifeWatch* FOuter;
+  };
+
   TWinControl* Parent() const { return FParent; }
   virtual void setParent(TWinControl* value);
 
