@@ -56,7 +56,7 @@ QImage DrawnByDevice(const TFont& font, const std::string& text, TPoint at, bool
   device.Save();
   device.Translate(kOrigin.x(), kOrigin.y());
   device.IntersectClip({kClip.left(), kClip.top(), kClip.right() + 1, kClip.bottom() + 1});
-  const std::unique_ptr<TPreparedText> handle = prepared ? PrepareText(font, text) : nullptr;
+  const std::shared_ptr<const TPreparedText> handle = prepared ? PrepareText(font, text) : nullptr;
   // Twice: the second time from what the first one left behind.
   for (int i = 0; i < 2; ++i) {
     if (handle)

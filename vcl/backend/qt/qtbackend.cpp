@@ -136,7 +136,8 @@ TSize TQtBackend::TextExtent(const TFont& font, std::string_view text) {
   return {TextWidth(font, text), ResolveFont(font).Metrics.height()};
 }
 
-std::unique_ptr<TPreparedText> TQtBackend::PrepareText(const TFont& font, std::string_view text) {
+std::shared_ptr<const TPreparedText> TQtBackend::PrepareText(const TFont& font,
+                                                             std::string_view text) {
   return qt::PrepareText(font, text);
 }
 

@@ -19,7 +19,8 @@ class TQtBackend : public TBackend {
   ~TQtBackend() override;
 
   TSize TextExtent(const TFont& font, std::string_view text) override;
-  std::unique_ptr<TPreparedText> PrepareText(const TFont& font, std::string_view text) override;
+  std::shared_ptr<const TPreparedText> PrepareText(const TFont& font,
+                                                   std::string_view text) override;
 
   std::unique_ptr<TWindowPeer> CreateFormPeer(TForm& form) override;
   std::unique_ptr<TWindowPeer> CreateContainerPeer(TWinControl& control) override;

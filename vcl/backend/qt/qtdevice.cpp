@@ -20,8 +20,34 @@
 namespace vcl::qt {
 
 // A text in one font laid out: laying text out costs far more than drawing
-// glyphs that are already laid out.
-struct TShapedText {
+// glyphs that are already laid out. The text cache and every control that
+// keeps the text share one; drawing it reads nothing else. Every one is
+// listed, so that their glyphs can go before the application's fonts do.
+struct TShapedText : TPreparedText {
+  static constexpr char kMaker = 0;
+
+  TShapedText() : TPreparedText(&kMaker), Next(First) {
+    if (First != nullptr) First->Prev = this;
+    First = this;
+  }
+  ~TShapedText() override {
+    if (Prev != nullptr)
+      Prev->Next = Next;
+    else
+      First = Next;
+    if (Next != nullptr) Next->Prev = Prev;
+  }
+  TShapedText(const TShapedText&) = delete;
+  TShapedText& operator=(const TShapedText&) = delete;
+
+  // The application went: drawn again, a text is shaped afresh.
+  static void DropAll() {
+    for (TShapedText* t = First; t != nullptr; t = t->Next) {
+      t->Glyphs.clear();
+      t->Shaped = false;
+    }
+  }
+
   int Width = -1;
   bool Shaped = false;
   QList<QGlyphRun> Glyphs;  // without their underline and strike-out
@@ -40,46 +66,14 @@ struct TShapedText {
   // baseline: the glyphs' boxes, whose edges the rasteriser rounds outwards
   // as it draws them, rounded outwards to whole pixels.
   QRect Ink;
+
+ private:
+  TShapedText* Prev = nullptr;
+  TShapedText* Next;
+  static inline TShapedText* First = nullptr;
 };
 
 namespace {
-
-// A copy of a shaped text (its glyphs shared, not copied) kept by a control:
-// drawing it reads nothing else. Every one is listed, so that their glyphs
-// can go before the application's fonts do.
-class TQtPreparedText : public TPreparedText {
- public:
-  static constexpr char kMaker = 0;
-  explicit TQtPreparedText(const TShapedText& shaped)
-      : TPreparedText(&kMaker), Look(shaped), Next(First) {
-    if (First != nullptr) First->Prev = this;
-    First = this;
-  }
-  ~TQtPreparedText() override {
-    if (Prev != nullptr)
-      Prev->Next = Next;
-    else
-      First = Next;
-    if (Next != nullptr) Next->Prev = Prev;
-  }
-  TQtPreparedText(const TQtPreparedText&) = delete;
-  TQtPreparedText& operator=(const TQtPreparedText&) = delete;
-
-  // The application went: drawn again, the text is shaped afresh.
-  static void DropAll() {
-    for (TQtPreparedText* t = First; t != nullptr; t = t->Next) {
-      t->Look.Glyphs.clear();
-      t->Look.Shaped = false;
-    }
-  }
-
-  TShapedText Look;
-
- private:
-  TQtPreparedText* Prev = nullptr;
-  TQtPreparedText* Next;
-  static inline TQtPreparedText* First = nullptr;
-};
 
 struct TTextKeyView {
   std::string_view Name;
@@ -112,6 +106,27 @@ struct TTextKeyEqual {
   bool operator()(const TTextKeyView& a, const TTextKeyView& b) const { return a == b; }
 };
 
+// The fonts that shaped texts draw with, one object each: a layout makes a
+// new one for every text, and texts that share one keep one in memory, not
+// one each, and read it from the processor's cache when they are drawn.
+std::vector<QRawFont>& SharedRawFonts() {
+  static auto* fonts = new std::vector<QRawFont>;
+  return *fonts;
+}
+
+void ShareRawFont(QGlyphRun& run) {
+  // A program draws with few fonts; past this many they are left unshared.
+  constexpr std::size_t kMaxShared = 64;
+  const QRawFont raw = run.rawFont();
+  std::vector<QRawFont>& fonts = SharedRawFonts();
+  for (const QRawFont& known : fonts)
+    if (known == raw) {
+      run.setRawFont(known);
+      return;
+    }
+  if (fonts.size() < kMaxShared) fonts.push_back(raw);
+}
+
 // Two generations of at most kGeneration texts each: a full current one
 // becomes the older one and the older one is dropped, and a text found in the
 // older one moves back to the current one. Texts in use stay; the cache never
@@ -127,7 +142,8 @@ class TTextCache {
     return *cache;
   }
 
-  TShapedText& Find(const TFont& font, std::string_view text) {
+  // Never null.
+  const std::shared_ptr<TShapedText>& Find(const TFont& font, std::string_view text) {
     const TTextKeyView key{font.Name(), font.Height(), static_cast<unsigned>(font.Style().ToBits()),
                            text};
     // A text is often measured and then drawn, or drawn and then measured.
@@ -145,16 +161,17 @@ class TTextCache {
       return Remember(*FCurrent.insert(FOlder.extract(it)).position);
     return Remember(
         *FCurrent
-             .try_emplace(TTextKey{std::string(key.Name), key.Height, key.Style, std::string(text)})
+             .try_emplace(TTextKey{std::string(key.Name), key.Height, key.Style, std::string(text)},
+                          std::make_shared<TShapedText>())
              .first);
   }
 
  private:
-  using TEntry = std::pair<const TTextKey, TShapedText>;
+  using TEntry = std::pair<const TTextKey, std::shared_ptr<TShapedText>>;
 
   // Entries keep their place in memory until their generation is dropped,
   // which happens only after FLast has been replaced by a newer entry.
-  TShapedText& Remember(TEntry& entry) {
+  const std::shared_ptr<TShapedText>& Remember(TEntry& entry) {
     FLast = &entry;
     return entry.second;
   }
@@ -165,10 +182,12 @@ class TTextCache {
     cache.FCurrent.clear();
     cache.FOlder.clear();
     cache.FCleanupRegistered = false;
-    TQtPreparedText::DropAll();
+    TShapedText::DropAll();
+    SharedRawFonts().clear();
   }
 
-  using TMap = std::unordered_map<TTextKey, TShapedText, TTextKeyHash, TTextKeyEqual>;
+  using TMap =
+      std::unordered_map<TTextKey, std::shared_ptr<TShapedText>, TTextKeyHash, TTextKeyEqual>;
   TMap FCurrent;
   TMap FOlder;
   TEntry* FLast = nullptr;
@@ -194,6 +213,7 @@ void Shape(TShapedText& shaped, const TResolvedFont& resolved, std::string_view 
     run.setUnderline(false);
     run.setStrikeOut(false);
     run.setOverline(false);
+    ShareRawFont(run);
   }
   shaped.Ascent = line.ascent();
   shaped.Advance = line.horizontalAdvance();
@@ -233,18 +253,29 @@ void Shape(TShapedText& shaped, const TResolvedFont& resolved, std::string_view 
 
 int TextWidth(const TFont& font, std::string_view text) {
   if (text.empty()) return 0;
-  TShapedText& shaped = TTextCache::Instance().Find(font, text);
+  TShapedText& shaped = *TTextCache::Instance().Find(font, text);
   if (shaped.Width < 0) shaped.Width = ResolveFont(font).Metrics.horizontalAdvance(ToQString(text));
   return shaped.Width;
 }
 
-std::unique_ptr<TPreparedText> PrepareText(const TFont& font, std::string_view text) {
+namespace {
+
+// The cached layout of `text` in `font`, measured and shaped.
+const std::shared_ptr<TShapedText>& ShapedFor(const TFont& font, std::string_view text) {
+  const std::shared_ptr<TShapedText>& shaped = TTextCache::Instance().Find(font, text);
+  if (!shaped->Shaped || shaped->Width < 0) {
+    const TResolvedFont& resolved = ResolveFont(font);
+    if (shaped->Width < 0) shaped->Width = resolved.Metrics.horizontalAdvance(ToQString(text));
+    if (!shaped->Shaped) Shape(*shaped, resolved, text);
+  }
+  return shaped;
+}
+
+}  // namespace
+
+std::shared_ptr<const TPreparedText> PrepareText(const TFont& font, std::string_view text) {
   if (text.empty()) return nullptr;
-  TShapedText& shaped = TTextCache::Instance().Find(font, text);
-  const TResolvedFont& resolved = ResolveFont(font);
-  if (shaped.Width < 0) shaped.Width = resolved.Metrics.horizontalAdvance(ToQString(text));
-  if (!shaped.Shaped) Shape(shaped, resolved, text);
-  return std::make_unique<TQtPreparedText>(shaped);
+  return ShapedFor(font, text);
 }
 
 TQtCanvasDevice::TQtCanvasDevice(QPainter& painter) : FPainter(painter), FOwnerPen(painter.pen()) {
@@ -315,27 +346,21 @@ void TQtCanvasDevice::FillRect(const TRect& rect, TColor color) {
 void TQtCanvasDevice::DrawTextRun(TPoint at, std::string_view text, const TFont& font,
                                   std::optional<TColor> background) {
   if (text.empty() || (FState.Clip && FState.Clip->isEmpty())) return;
-  TShapedText& shaped = TTextCache::Instance().Find(font, text);
-  if (!shaped.Shaped || shaped.Width < 0) {
-    const TResolvedFont& resolved = ResolveFont(font);
-    if (shaped.Width < 0) shaped.Width = resolved.Metrics.horizontalAdvance(ToQString(text));
-    if (!shaped.Shaped) Shape(shaped, resolved, text);
-  }
-  DrawShaped(at, shaped, font, background);
+  DrawShaped(at, *ShapedFor(font, text), font, background);
 }
 
 void TQtCanvasDevice::DrawPreparedRun(TPoint at, std::string_view text, const TFont& font,
                                       std::optional<TColor> background,
                                       const TPreparedText& prepared) {
-  const auto* own = prepared.Maker() == &TQtPreparedText::kMaker
-                        ? static_cast<const TQtPreparedText*>(&prepared)
+  const auto* own = prepared.Maker() == &TShapedText::kMaker
+                        ? static_cast<const TShapedText*>(&prepared)
                         : nullptr;
   // Glyphs dropped with an application that has gone are shaped again.
-  if (own == nullptr || !own->Look.Shaped) {
+  if (own == nullptr || !own->Shaped) {
     DrawTextRun(at, text, font, background);
     return;
   }
-  DrawShaped(at, own->Look, font, background);
+  DrawShaped(at, *own, font, background);
 }
 
 void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFont& font,

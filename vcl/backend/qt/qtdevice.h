@@ -66,7 +66,7 @@ class TQtCanvasDevice : public TCanvasDevice {
 };
 
 // A text shaped in one font for drawing again by any Qt canvas device.
-std::unique_ptr<TPreparedText> PrepareText(const TFont& font, std::string_view text);
+std::shared_ptr<const TPreparedText> PrepareText(const TFont& font, std::string_view text);
 
 // Advance of a one-line text in `font`. Texts measured or drawn lately are
 // remembered with their layout, so painting the same texts again shapes nothing.

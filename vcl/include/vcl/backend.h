@@ -31,7 +31,8 @@ struct TSize {
 // A run of text in one font made ready for drawing by the backend that was in
 // use: measured and laid out once, so that a device draws it again without
 // doing either. Only the backend's own devices look inside; to the framework
-// it is a handle that a caller keeps (see TKeptText).
+// it is a handle that a caller keeps (see TKeptText). The same text in the
+// same font may be handed to many callers as one shared handle.
 class TPreparedText {
  public:
   virtual ~TPreparedText();
@@ -126,8 +127,8 @@ class TBackend {
   // `text` (one line, no prefix ampersands) in `font`, ready to be drawn
   // again and again by this backend's devices; nullptr where the backend has
   // nothing to keep (its devices then draw ordinary runs).
-  virtual std::unique_ptr<TPreparedText> PrepareText(const TFont& /*font*/,
-                                                     std::string_view /*text*/) {
+  virtual std::shared_ptr<const TPreparedText> PrepareText(const TFont& /*font*/,
+                                                           std::string_view /*text*/) {
     return nullptr;
   }
 

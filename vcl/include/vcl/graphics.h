@@ -274,7 +274,7 @@ class TKeptText {
     std::uint32_t From = 0;  // in the shown text
     std::uint32_t Length = 0;
     bool Underlined = false;
-    std::unique_ptr<TPreparedText> Prepared;
+    std::shared_ptr<const TPreparedText> Prepared;
   };
   bool Matches(const std::string& text, const TFont& font, unsigned flags, int width,
                int height) const;
