@@ -83,8 +83,14 @@ void TUrlLabel::DoAccessibleAction(vcl::TAccessibleAction action) {
 }
 
 void TUrlLabel::TextShownChanged() {
+  ++FTextsStamp;
   AccessibilityChanged(vcl::TAccessibleChange::Name);
   AccessibilityChanged(vcl::TAccessibleChange::Description);
+}
+
+void TUrlLabel::TextChanged() {
+  TGraphicControl::TextChanged();
+  TextShownChanged();
 }
 
 }  // namespace urllabel

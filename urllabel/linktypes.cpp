@@ -34,10 +34,16 @@ std::array<std::string, LinkTypeCount> InitialServiceNames() {
 // fills them again.
 std::array<std::string, LinkTypeCount> gLinkPrefixes = InitialPrefixes();
 std::array<std::string, LinkTypeCount> gLinkServiceNames = InitialServiceNames();
+std::uint64_t gPrefixGeneration = 0;
 }  // namespace
 
 std::array<std::string, LinkTypeCount>& LinkPrefixes() {
+  ++gPrefixGeneration;
   return gLinkPrefixes;
+}
+
+std::uint64_t PrefixGeneration() {
+  return gPrefixGeneration;
 }
 
 const std::array<std::string, LinkTypeCount>& LinkServiceNames() {
@@ -45,19 +51,19 @@ const std::array<std::string, LinkTypeCount>& LinkServiceNames() {
 }
 
 void FillTables() {
-  gLinkPrefixes = InitialPrefixes();
+  LinkPrefixes() = InitialPrefixes();
   gLinkServiceNames = InitialServiceNames();
 }
 
 void ReleaseTables() {
   for (auto& s : gLinkServiceNames) std::string().swap(s);
-  for (auto& s : gLinkPrefixes) std::string().swap(s);
+  for (auto& s : LinkPrefixes()) std::string().swap(s);
 }
 
 }  // namespace detail
 
 const std::string& LinkPrefix(TLinkType kind) {
-  return detail::LinkPrefixes().at(kind);
+  return detail::gLinkPrefixes.at(kind);
 }
 
 const std::string& LinkServiceName(TLinkType kind) {

@@ -27,10 +27,13 @@ const vcl::TEnumTypeInfo& LinkTypeTypeInfo();
 inline constexpr std::size_t MaxCustomPrefixLength = 20;
 
 namespace detail {
-// The scheme prefix of each kind. The ltCustom entry is the one custom prefix
-// of the process, shared by every link control. Reach it through LinkPrefix()
-// and the control's CustomPrefix property.
+// The scheme prefix of each kind, for changing them. The ltCustom entry is the
+// one custom prefix of the process, shared by every link control. Read it
+// through LinkPrefix() and the control's CustomPrefix property.
 std::array<std::string, LinkTypeCount>& LinkPrefixes();
+// Counts the calls of LinkPrefixes(): while it stays the same, no prefix has
+// changed, and what a control worked out from one still holds.
+std::uint64_t PrefixGeneration();
 // Readable service names for the dialogs.
 const std::array<std::string, LinkTypeCount>& LinkServiceNames();
 // Gives both tables their initial contents (module initialisation).

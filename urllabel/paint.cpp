@@ -1,5 +1,6 @@
 // Painting a link: picture or text layout, automatic sizing and the hint.
 
+#include "urllabel/linktypes.h"
 #include "urllabel/painttexts.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/backend.h"
@@ -37,7 +38,15 @@ void TUrlLabel::Paint() {
   const std::string& prefix = LinkPrefix(FLinkType);
   if (!FPaintTexts) FPaintTexts = std::make_unique<TPaintTexts>();
   TPaintTexts& texts = *FPaintTexts;
-  const std::string& url = texts.UpdateUrl(prefix, Caption());
+  const bool current = texts.HasUrl && texts.Stamp == FTextsStamp &&
+                       texts.PrefixGeneration == detail::PrefixGeneration();
+  if (!current) {
+    texts.UpdateUrl(prefix, Caption());
+    texts.Stamp = FTextsStamp;
+    texts.PrefixGeneration = detail::PrefixGeneration();
+    texts.HasUrl = true;
+  }
+  const std::string& url = texts.Url;
   int neededWidth = 0;
   if (FLinkLayout == llyBitmap) {
     // Once switched on, the picture's own transparency stays on.
@@ -77,19 +86,27 @@ void TUrlLabel::Paint() {
     }
     canvas.Brush()->setStyle(vcl::bsClear);
     rect.Left += 4;
+    // Kept texts made for the current texts are drawn without comparing them.
+    auto draw = [&](const std::string& text, unsigned flags, vcl::TKeptText& kept) {
+      if (!current || !canvas.RedrawText(rect, flags, kept))
+        canvas.DrawText(text, rect, flags, kept);
+    };
     if (!FAlias.empty()) {
-      canvas.DrawText(FAlias, rect, vcl::DT_VCENTER, texts.First);
+      draw(FAlias, vcl::DT_VCENTER, texts.First);
     } else {
-      canvas.DrawText(prefix, rect, vcl::DT_VCENTER, texts.First);
+      draw(prefix, vcl::DT_VCENTER, texts.First);
       rect.Left += texts.PrefixWidth + 2;
-      canvas.DrawText(caption, rect, vcl::DT_END_ELLIPSIS | vcl::DT_VCENTER, texts.Second);
+      draw(caption, vcl::DT_END_ELLIPSIS | vcl::DT_VCENTER, texts.Second);
     }
   }
   if (IsDesigning()) return;
-  if (neededWidth <= Width() && !FUserHint.empty())
-    setHint(FUserHint);
-  else
-    setHint(url);
+  const bool userHint = neededWidth <= Width() && !FUserHint.empty();
+  if (current && texts.HintSet && texts.HintIsUser == userHint && texts.HintSerial == HintSerial())
+    return;
+  setHint(userHint ? FUserHint : url);
+  texts.HintSet = true;
+  texts.HintIsUser = userHint;
+  texts.HintSerial = HintSerial();
 }
 
 }  // namespace urllabel

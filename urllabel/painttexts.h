@@ -13,9 +13,18 @@
 namespace urllabel {
 
 struct TPaintTexts {
-  // The prefix followed by the caption. Compared with both on each paint, so
-  // a change of either, also of the custom prefix that all controls share
-  // and that any of them may change, is seen here.
+  // The control's texts stamp and the prefixes' generation that Url and the
+  // kept texts were made for: while both stay, a paint compares no text.
+  std::uint32_t Stamp = 0;
+  std::uint64_t PrefixGeneration = 0;
+  bool HasUrl = false;
+  // The hint this paint set, and the control's hint serial after it: while
+  // nobody else set one and its choice stands, it is not set again.
+  bool HintSet = false;
+  bool HintIsUser = false;
+  std::uint32_t HintSerial = 0;
+
+  // The prefix followed by the caption.
   std::string Url;
   std::size_t PrefixLength = 0;
 

@@ -199,13 +199,12 @@ void TUrlLabel::WriteVisitedFlag(bool value) {
 }
 
 std::string TUrlLabel::getCustomPrefix() const {
-  return detail::LinkPrefixes()[ltCustom];
+  return LinkPrefix(ltCustom);
 }
 
 void TUrlLabel::setCustomPrefix(const std::string& value) {
-  std::string& prefix = detail::LinkPrefixes()[ltCustom];
-  if (prefix == value) return;
-  prefix = vcl::Utf8Left(value, MaxCustomPrefixLength);
+  if (LinkPrefix(ltCustom) == value) return;
+  detail::LinkPrefixes()[ltCustom] = vcl::Utf8Left(value, MaxCustomPrefixLength);
   if (!IsLoading() && FLinkType == ltCustom) Invalidate();
   if (FLinkType == ltCustom) TextShownChanged();
 }

@@ -157,6 +157,8 @@ class TUrlLabel : public vcl::TGraphicControl {
   void Paint() override;
   // A link in the designer is edited, not used: it takes no focus there.
   bool AcceptsFocus() const override;
+  // A caption set as the framework's text is a new address too.
+  void TextChanged() override;
 
  private:
   friend class TUrlBase;
@@ -194,6 +196,9 @@ class TUrlLabel : public vcl::TGraphicControl {
   vcl::TColor FTransparentColor = DefaultTransparentColor;
   // Made by the first paint.
   std::unique_ptr<TPaintTexts> FPaintTexts;
+  // Changes with the caption, alias, link kind and designer's hint: the texts
+  // a paint keeps stand while it and the prefixes stay the same.
+  std::uint32_t FTextsStamp = 0;
 };
 
 }  // namespace urllabel

@@ -311,3 +311,32 @@ TEST_F(Paint, AKeptLinkPaintsLikeAFreshOneAfterEveryChange) {
     EXPECT_EQ(keptHeight, fresh->Height());
   }
 }
+
+// A paint that changes nothing compares no text; what changes behind the
+// link's own setters is still seen: a hint set by the program (the paint's
+// rule wins again, as on every paint) and a caption that a derived control
+// sets as the framework's text.
+TEST_F(Paint, ChangesBehindTheLinksSettersReachTheNextPaint) {
+  PaintOnce();
+  ASSERT_EQ(link->Hint(), "http://ab.c");
+  link->setHint("set by the program");
+  PaintOnce();
+  EXPECT_EQ(link->Hint(), "http://ab.c");
+
+  struct TDerived : TUrlLabel {
+    using TUrlLabel::setText;
+    using TUrlLabel::TUrlLabel;
+  };
+  auto* derived = new TDerived(&owner);
+  derived->setLinkType(ltHttp);
+  LoadAs(*derived, "ab.c", false);
+  link = derived;
+  PaintOnce();
+  derived->setText("example.org");
+  PaintOnce();
+  const auto texts = DrawTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].text, "example.org");
+  EXPECT_EQ(link->Hint(), "http://example.org");
+  EXPECT_EQ(link->Width(), (7 + 11) * kChar + 10);
+}

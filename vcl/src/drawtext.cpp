@@ -193,11 +193,15 @@ TKeptText::~TKeptText() = default;
 TKeptText::TKeptText(TKeptText&&) noexcept = default;
 TKeptText& TKeptText::operator=(TKeptText&&) noexcept = default;
 
-bool TKeptText::Matches(const std::string& text, const TFont& font, unsigned flags, int width,
-                        int height) const {
+bool TKeptText::MatchesLayout(const TFont& font, unsigned flags, int width, int height) const {
   return FValid && FBackend == BackendGeneration() && FFlags == flags && FWidth == width &&
          FHeight == height && FFontHeight == font.Height() && FFontStyle == font.Style().ToBits() &&
-         FText == text && FFontName == font.Name();
+         FFontName == font.Name();
+}
+
+bool TKeptText::Matches(const std::string& text, const TFont& font, unsigned flags, int width,
+                        int height) const {
+  return MatchesLayout(font, flags, width, height) && FText == text;
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
@@ -234,44 +238,60 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
 
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept) {
   if ((flags & DT_CALCRECT) != 0) return DrawText(text, rect, flags);
-  if (!kept.Matches(text, *FFont, flags, rect.Width(), rect.Height())) {
-    TBackend& backend = CurrentBackend();
-    kept.FValid = false;
-    kept.FFirst = {};
-    kept.FMore.clear();
-    kept.FRunCount = 0;
-    kept.FShown.clear();
-    kept.FUnderlinedRuns = false;
-    kept.FResult = LayOut(backend, *FFont, text, rect, flags,
-                          [&](TPoint at, std::string_view run, const TFont& font) {
-                            TKeptText::TRun r;
-                            r.X = at.X;
-                            r.Y = at.Y;
-                            r.From = static_cast<std::uint32_t>(kept.FShown.size());
-                            r.Length = static_cast<std::uint32_t>(run.size());
-                            r.Underlined = &font != FFont.get();
-                            r.Prepared = backend.PrepareText(font, run);
-                            kept.FUnderlinedRuns = kept.FUnderlinedRuns || r.Underlined;
-                            kept.FShown += run;
-                            if (kept.FRunCount++ == 0)
-                              kept.FFirst = std::move(r);
-                            else
-                              kept.FMore.push_back(std::move(r));
-                          });
-    kept.FText = text;
-    // Most texts show as they are: keep them once.
-    if (kept.FShown == kept.FText) std::string().swap(kept.FShown);
-    kept.FFontName = FFont->Name();
-    kept.FFontHeight = FFont->Height();
-    kept.FFontStyle = FFont->Style().ToBits();
-    kept.FFlags = flags;
-    kept.FWidth = rect.Width();
-    kept.FHeight = rect.Height();
-    kept.FBackend = BackendGeneration();
-    kept.FValid = true;
-  }
+  if (!kept.Matches(text, *FFont, flags, rect.Width(), rect.Height()))
+    Keep(text, rect, flags, kept);
+  return DrawKept(rect, flags, kept);
+}
 
-  FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
+bool TCanvas::RedrawText(TRect& rect, unsigned flags, TKeptText& kept) {
+  if (!kept.FValid || (flags & DT_CALCRECT) != 0) return false;
+  if (!kept.MatchesLayout(*FFont, flags, rect.Width(), rect.Height()))
+    Keep(kept.FText, rect, flags, kept);
+  DrawKept(rect, flags, kept);
+  return true;
+}
+
+void TCanvas::Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText& kept) {
+  TBackend& backend = CurrentBackend();
+  // `text` may be kept's own: it is laid out before it is replaced.
+  std::string copy = text;
+  kept.FValid = false;
+  kept.FFirst = {};
+  kept.FMore.clear();
+  kept.FRunCount = 0;
+  kept.FShown.clear();
+  kept.FUnderlinedRuns = false;
+  kept.FResult = LayOut(backend, *FFont, copy, rect, flags,
+                        [&](TPoint at, std::string_view run, const TFont& font) {
+                          TKeptText::TRun r;
+                          r.X = at.X;
+                          r.Y = at.Y;
+                          r.From = static_cast<std::uint32_t>(kept.FShown.size());
+                          r.Length = static_cast<std::uint32_t>(run.size());
+                          r.Underlined = &font != FFont.get();
+                          r.Prepared = backend.PrepareText(font, run);
+                          kept.FUnderlinedRuns = kept.FUnderlinedRuns || r.Underlined;
+                          kept.FShown += run;
+                          if (kept.FRunCount++ == 0)
+                            kept.FFirst = std::move(r);
+                          else
+                            kept.FMore.push_back(std::move(r));
+                        });
+  kept.FText = std::move(copy);
+  // Most texts show as they are: keep them once.
+  if (kept.FShown == kept.FText) std::string().swap(kept.FShown);
+  kept.FFontName = FFont->Name();
+  kept.FFontHeight = FFont->Height();
+  kept.FFontStyle = FFont->Style().ToBits();
+  kept.FFlags = flags;
+  kept.FWidth = rect.Width();
+  kept.FHeight = rect.Height();
+  kept.FBackend = BackendGeneration();
+  kept.FValid = true;
+}
+
+int TCanvas::DrawKept(TRect& rect, unsigned flags, const TKeptText& kept) {
+  FDevice.NoteDrawText(kept.FText, rect, flags, *FFont, *FBrush);
   const bool clip = (flags & DT_NOCLIP) == 0;
   if (clip) {
     FDevice.Save();

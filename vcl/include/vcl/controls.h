@@ -170,7 +170,12 @@ class TControl : public TComponent {
   virtual void setCaption(const std::string& value) { setText(value); }
 
   const std::string& Hint() const { return FHint; }
-  void setHint(const std::string& value) { FHint = value; }
+  void setHint(const std::string& value) {
+    FHint = value;
+    ++FHintSerial;
+  }
+  // Changes with every setHint: one who set the hint knows it is still theirs.
+  std::uint32_t HintSerial() const { return FHintSerial; }
   bool ShowHint() const { return FShowHint; }
   void setShowHint(bool value);
   bool ParentShowHint() const { return FParentShowHint; }
@@ -311,6 +316,7 @@ class TControl : public TComponent {
   int FHeight = 0;
   std::string FText;
   std::string FHint;
+  std::uint32_t FHintSerial = 0;
   bool FShowHint = false;
   bool FParentShowHint = true;
   TCursor FCursor = crDefault;

@@ -278,6 +278,8 @@ class TKeptText {
   };
   bool Matches(const std::string& text, const TFont& font, unsigned flags, int width,
                int height) const;
+  // The same but for the text.
+  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height) const;
 
   std::string FText;
   // The runs' texts one after another; empty when they are FText itself.
@@ -329,6 +331,11 @@ class TCanvas : public TPersistent {
   // The same, drawn from what `kept` holds when it was made for this text,
   // font, flags and rectangle size, and remade into it otherwise.
   int DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept);
+  // Draws again the text that `kept` was last drawn with, for a caller that
+  // knows its text has not changed since: the text is not compared. Remade
+  // where the font, flags or rectangle size changed. False, drawing nothing,
+  // while `kept` holds no text.
+  bool RedrawText(TRect& rect, unsigned flags, TKeptText& kept);
   // The dotted frame that marks the control with the keyboard focus, on the
   // inside of `rect`.
   void DrawFocusRect(const TRect& rect);
@@ -348,6 +355,11 @@ class TCanvas : public TPersistent {
   };
 
  private:
+  // Lays `text` out into `kept` for this font, flags and rectangle.
+  void Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText& kept);
+  // Draws what `kept` holds, laid out for this font, flags and rectangle.
+  int DrawKept(TRect& rect, unsigned flags, const TKeptText& kept);
+
   TCanvasDevice& FDevice;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TBrush> FBrush;
