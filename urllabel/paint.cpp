@@ -33,6 +33,16 @@ void Measure(TPaintTexts& texts, const vcl::TCanvas& canvas, const std::string& 
 
 }  // namespace
 
+void TUrlLabel::PreparePaint(int step) const {
+  if (step == 2) {
+    vcl::PrefetchBlock(Font(), sizeof(vcl::TFont));
+    vcl::PrefetchBlock(FPaintTexts.get(), sizeof(TPaintTexts));
+  } else if (FPaintTexts) {
+    FPaintTexts->First.PreparePaint();
+    FPaintTexts->Second.PreparePaint();
+  }
+}
+
 void TUrlLabel::Paint() {
   vcl::TCanvas& canvas = *Canvas();
   const std::string& prefix = LinkPrefix(FLinkType);

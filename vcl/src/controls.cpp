@@ -53,6 +53,18 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
 }
 
 namespace {
+// What a control's paint reads of it lies within its first bytes: its own
+// fields and the framework's.
+constexpr std::size_t kControlPrefetchBytes = 1024;
+}  // namespace
+
+void PrefetchBlock(const void* at, std::size_t bytes) {
+  if (at == nullptr) return;
+  const auto* p = static_cast<const char*>(at);
+  for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+}
+
+namespace {
 // The watches alive on this thread, innermost first.
 thread_local TControl::TLifeWatch* gLifeWatches = nullptr;
 }  // namespace
@@ -600,7 +612,14 @@ void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
   // and check that each one still lives and is still a child before painting it.
   std::vector<TControl*> children = ChildrenIn(area);
   const TLifeWatch watch(children.data(), children.size());
-  for (TControl* c : children) {
+  const std::size_t count = children.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Controls ahead get their memory loaded while this one paints: three
+    // ahead the control itself, then what it points to, level by level.
+    if (i + 3 < count) PrefetchBlock(children[i + 3], kControlPrefetchBytes);
+    if (i + 2 < count && children[i + 2] != nullptr) children[i + 2]->PreparePaint(2);
+    if (i + 1 < count && children[i + 1] != nullptr) children[i + 1]->PreparePaint(1);
+    TControl* c = children[i];
     if (c == nullptr || c->Parent() != this) continue;
     if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
     TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());

@@ -193,6 +193,13 @@ TKeptText::~TKeptText() = default;
 TKeptText::TKeptText(TKeptText&&) noexcept = default;
 TKeptText& TKeptText::operator=(TKeptText&&) noexcept = default;
 
+void TKeptText::PreparePaint() const {
+  // A backend's prepared run keeps what drawing it reads in a few lines.
+  constexpr std::size_t kPreparedBytes = 192;
+  PrefetchBlock(FFirst.Prepared.get(), kPreparedBytes);
+  for (const TRun& run : FMore) PrefetchBlock(run.Prepared.get(), kPreparedBytes);
+}
+
 bool TKeptText::MatchesLayout(const TFont& font, unsigned flags, int width, int height) const {
   return FValid && FBackend == BackendGeneration() && FFlags == flags && FWidth == width &&
          FHeight == height && FFontHeight == font.Height() && FFontStyle == font.Style().ToBits() &&

@@ -256,6 +256,12 @@ class TControl : public TComponent {
   // top-left corner; `region` is what needs painting, in the control's
   // co-ordinates. Windowed controls with a window of their own paint there.
   virtual void PaintInParent(TCanvas& /*canvas*/, const TRect& /*region*/) {}
+  // A window painting many controls in a row tells each one, a few controls
+  // ahead, to start loading into the processor's cache what its paint will
+  // read: with `step` 2 what the control points to, with 1 what that points
+  // to in turn. Memory waits then overlap the painting of the controls
+  // before it. Only a hint: it changes nothing, and may do nothing.
+  virtual void PreparePaint(int /*step*/) const {}
   // The nearest window with a platform window of its own that shows the
   // control (itself when it has one); nullptr when none does.
   TWinControl* HostWindow() const;

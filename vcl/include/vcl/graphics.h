@@ -254,6 +254,11 @@ struct TPoint;
 class TCanvasDevice;  // backend.h
 class TPreparedText;  // backend.h
 
+// Asks the processor to start loading `bytes` of memory from `at` into its
+// cache (64-byte lines). Only a hint; `at` may be null, and the memory need
+// not be read or even be valid any more.
+void PrefetchBlock(const void* at, std::size_t bytes);
+
 // A DrawText call that its caller makes again and again: the lines, ellipsis
 // and runs are worked out once and the runs prepared by the backend, then
 // reused for as long as the text, the font's face, height and style, the
@@ -265,6 +270,9 @@ class TKeptText {
   ~TKeptText();
   TKeptText(TKeptText&&) noexcept;
   TKeptText& operator=(TKeptText&&) noexcept;
+  // Starts loading what drawing it again reads beyond itself (see
+  // TControl::PreparePaint).
+  void PreparePaint() const;
 
  private:
   friend class TCanvas;
