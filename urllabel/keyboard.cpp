@@ -76,8 +76,7 @@ void TUrlLabel::DoAccessibleAction(vcl::TAccessibleAction action) {
     case vcl::TAccessibleAction::ShowMenu:
       // Below the link's text, where a keyboard user's eyes are; a menu
       // that holds nothing (a link never loaded) shows nothing.
-      if (FPopupMenu->Items()->Count() > 0)
-        PopupMenuAt({4, std::min(Height(), FocusRect().Bottom)});
+      if (Menu().Items()->Count() > 0) PopupMenuAt({4, std::min(Height(), FocusRect().Bottom)});
       break;
   }
 }

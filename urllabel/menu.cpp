@@ -46,7 +46,29 @@ void TUrlLabel::FreeRetiredEntries() noexcept {
   for (vcl::TMenuItem* entry : retired) delete entry;
 }
 
+vcl::TPopupMenu& TUrlLabel::Menu() const {
+  if (FPopupMenu == nullptr) {
+    auto* self = const_cast<TUrlLabel*>(this);
+    FPopupMenu = new vcl::TPopupMenu(self);
+    FPopupMenu->SetSubComponent(true);
+    if (FMenuEntriesDue) {
+      FMenuEntriesDue = false;
+      self->BuildMenuEntries();
+    }
+  }
+  return *FPopupMenu;
+}
+
 void TUrlLabel::CreatePopupMenu() {
+  // Nobody has seen the menu yet: it gets its entries when it is made.
+  if (FPopupMenu == nullptr) {
+    FMenuEntriesDue = true;
+    return;
+  }
+  BuildMenuEntries();
+}
+
+void TUrlLabel::BuildMenuEntries() {
   if (FCommandDepth == 0) FreeRetiredEntries();
   vcl::TMenuItem* root = FPopupMenu->Items();
   for (int n = root->Count(); n > 0; --n) {
@@ -86,8 +108,9 @@ void TUrlLabel::MouseDown(vcl::TObject* /*Sender*/, vcl::TMouseButton Button,
 
 void TUrlLabel::PopupMenuAt(vcl::TPoint client) {
   const vcl::TPoint at = ClientToScreen(client);
+  vcl::TPopupMenu& menu = Menu();
   const auto alive = AliveToken();
-  FPopupMenu->Popup(at.X, at.Y);
+  menu.Popup(at.X, at.Y);
   if (alive.expired()) return;
   if (FCommandDepth == 0) FreeRetiredEntries();
 }

@@ -98,14 +98,16 @@ TUrlLabel::TUrlLabel(vcl::TComponent* owner) : TGraphicControl(owner) {
   // The custom prefix belongs to the process: a new control starts it afresh
   // for every control.
   detail::LinkPrefixes()[ltCustom].clear();
-  FPopupMenu = new vcl::TPopupMenu(this);
-  FPopupMenu->SetSubComponent(true);
   FUserHint.clear();
   setCursor(HandPointCursor);
   FMenuItems = DefaultMenuItems;
   FLinkLayout = DefaultLinkLayout;
-  FBitmap = std::make_unique<vcl::TBitmap>();
   FTransparentColor = DefaultTransparentColor;
+}
+
+vcl::TBitmap* TUrlLabel::Bitmap() const {
+  if (!FBitmap) FBitmap = std::make_unique<vcl::TBitmap>();
+  return FBitmap.get();
 }
 
 TUrlLabel::~TUrlLabel() {
@@ -152,7 +154,7 @@ void TUrlLabel::setTransparent(bool value) {
 void TUrlLabel::setAutoSize(bool value) {
   if (FAutoSize == value) return;
   FAutoSize = value;
-  if (value && FLinkLayout == llyBitmap && FBitmap->Width() > 0) {
+  if (value && FLinkLayout == llyBitmap && Bitmap()->Width() > 0) {
     setClientWidth(FBitmap->Width());
     setClientHeight(FBitmap->Height());
   }
@@ -211,12 +213,13 @@ void TUrlLabel::setCustomPrefix(const std::string& value) {
 
 void TUrlLabel::setLinkLayout(TLinkLayoutType value) {
   if (FLinkLayout == value) return;
+  if (value == llyBitmap) Bitmap();  // painting the picture reads it
   FLinkLayout = value;
   Invalidate();
 }
 
 void TUrlLabel::setBitmap(const vcl::TBitmap* value) {
-  FBitmap->Assign(value);  // a missing or empty picture empties ours
+  Bitmap()->Assign(value);  // a missing or empty picture empties ours
   setLinkLayout(llyBitmap);
   FTransparent = true;
   vcl::TControlStyle style = ControlStyle();
@@ -232,7 +235,7 @@ void TUrlLabel::setBitmap(const vcl::TBitmap* value) {
 void TUrlLabel::setTransparentColor(vcl::TColor value) {
   if (FTransparentColor == value) return;
   FTransparentColor = value;
-  if (FBitmap->Width() > 0) Invalidate();
+  if (FBitmap && FBitmap->Width() > 0) Invalidate();
 }
 
 void TUrlLabel::setCaption(const std::string& value) {

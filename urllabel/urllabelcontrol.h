@@ -95,11 +95,15 @@ class TUrlLabel : public vcl::TGraphicControl {
   std::string CustomPrefix() const { return getCustomPrefix(); }
   TLinkLayoutType LinkLayout() const { return FLinkLayout; }
   virtual void setLinkLayout(TLinkLayoutType value);
-  vcl::TBitmap* Bitmap() const { return FBitmap.get(); }
+  // Made on first request or when the picture layout is chosen: a text link
+  // never needs one.
+  vcl::TBitmap* Bitmap() const;
   virtual void setBitmap(const vcl::TBitmap* value);
   vcl::TColor TransparentColor() const { return FTransparentColor; }
   virtual void setTransparentColor(vcl::TColor value);
-  virtual vcl::TPopupMenu* getPopupMenu() const { return FPopupMenu; }
+  // The context menu; made on first request (most links never show it), with
+  // the entries it would have had from the start.
+  virtual vcl::TPopupMenu* getPopupMenu() const { return &Menu(); }
   // The address; the registry is told before the text changes.
   void setCaption(const std::string& value) override;
 
@@ -133,6 +137,7 @@ class TUrlLabel : public vcl::TGraphicControl {
   // "Open with...", "Copy Url to clipboard", a separator and "&Properties",
   // each when its option is set, then always a separator and "&About".
   // Every entry the menu held before goes, also ones a host program added.
+  // While the menu has not been made yet, the entries are made with it.
   void CreatePopupMenu();
   // The mouse-down handler that Loaded installs: the right button pops the
   // menu up where it went down.
@@ -170,13 +175,19 @@ class TUrlLabel : public vcl::TGraphicControl {
   void TextShownChanged();
   void DetachFromRegistry() noexcept;
   using TCommand = void (TUrlLabel::*)(vcl::TObject*);
+  // The context menu, made now if nobody has asked for it before.
+  vcl::TPopupMenu& Menu() const;
+  void BuildMenuEntries();
   vcl::TMenuItem* AddMenuEntry(const std::string& caption, TCommand command);
   // Frees entries that a rebuild took out of the menu while one of its
   // commands was running.
   void FreeRetiredEntries() noexcept;
 
   TAboutUrlLabelProperty* FAbout = nullptr;
-  vcl::TPopupMenu* FPopupMenu = nullptr;
+  // Made by Menu(); owned (and freed) as a component of the control.
+  mutable vcl::TPopupMenu* FPopupMenu = nullptr;
+  // A rebuild was asked for before the menu was made.
+  mutable bool FMenuEntriesDue = false;
   // Entries a rebuild took out while a menu command ran: the command's own
   // entry is still executing, so they are freed once it has returned.
   std::vector<vcl::TMenuItem*> FRetiredEntries;
@@ -194,7 +205,8 @@ class TUrlLabel : public vcl::TGraphicControl {
   std::string FAlias;
   TLinkMenuItems FMenuItems = DefaultMenuItems;
   TLinkLayoutType FLinkLayout = DefaultLinkLayout;
-  std::unique_ptr<vcl::TBitmap> FBitmap;
+  // Present whenever LinkLayout is llyBitmap.
+  mutable std::unique_ptr<vcl::TBitmap> FBitmap;
   vcl::TColor FTransparentColor = DefaultTransparentColor;
   // Made by the first paint.
   std::unique_ptr<TPaintTexts> FPaintTexts;

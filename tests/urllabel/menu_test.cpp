@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +152,46 @@ TEST_F(LinkMenu, RebuildsDoNotPileUpAndHostEntriesGoBackToTheirOwner) {
   // The host's entry left the menu but lives on with its owner.
   EXPECT_EQ(host->Parent(), nullptr);
   EXPECT_EQ(hostOwner.ComponentCount(), 1);
+}
+
+// The menu is made when first asked for; it must then hold what the
+// rebuilds before would have left in it.
+TEST_F(LinkMenu, AMenuFirstAskedForLateHoldsWhatTheLastRebuildMade) {
+  const struct {
+    const char* name;
+    std::function<TUrlLabel*()> make;
+    Strings captions;
+  } cases[] = {
+      {"made in code", [&] { return new TUrlLabel(form.get()); }, {}},
+      {"made in code, MenuItems written",
+       [&] {
+         auto* link = new TUrlLabel(form.get());
+         link->setMenuItems({lmnuOpen});
+         return link;
+       },
+       {"&Open", "-", "&About"}},
+      {"loaded, then MenuItems written",
+       [&] {
+         TUrlLabel* link = Loaded();
+         link->setMenuItems({lmnuProperty});
+         return link;
+       },
+       {"-", "&Properties", "-", "&About"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TUrlLabel* link = c.make();
+    EXPECT_EQ(Captions(*link), c.captions);
+    EXPECT_EQ(link->getPopupMenu()->Owner(), link);
+    EXPECT_TRUE(link->getPopupMenu()->IsSubComponent());
+    for (const vcl::TMenuItem* entry : Entries(*link)) {
+      if (!entry->IsLine()) {
+        EXPECT_EQ(entry->OnClick().Data(), link);
+      }
+    }
+    // Asking again gives the same menu, not one built anew.
+    EXPECT_EQ(Entries(*link), Entries(*link));
+  }
 }
 
 TEST_F(LinkMenu, ControlMadeInCodeAndNeverLoadedShowsNoMenu) {

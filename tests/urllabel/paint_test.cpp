@@ -187,6 +187,14 @@ TEST_F(Paint, TextLayoutDrawsNothingWhileLoadingPictureLayoutDoes) {
   EXPECT_EQ(link->Hint(), "http://ab.c");
 }
 
+TEST_F(Paint, PictureLayoutWithoutAPictureDrawsNothing) {
+  link->setLinkLayout(llyBitmap);
+  link->SetBounds(0, 0, 100, 13);
+  EXPECT_TRUE(PaintOnce().empty());
+  EXPECT_EQ(link->Hint(), "http://ab.c");
+  EXPECT_TRUE(link->Bitmap()->Empty());
+}
+
 TEST_F(Paint, PictureStaysTransparentOnceDrawnSo) {
   vcl::TBitmap pic;
   pic.SetSize(6, 3);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,39 @@ TEST(TypeInfo, MethodsBindToTheirReceiver) {
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(ev.MethodName(), "ButtonClick");
   EXPECT_EQ(form.MethodAddress("Other"), nullptr);
+}
+
+TEST(Event, CopiesCallTheSameHandlerAndAHandlerMayReplaceItsOwnEvent) {
+  TComponent receiver(nullptr);
+  TNotifyEvent unset;
+  EXPECT_FALSE(unset.Assigned());
+  EXPECT_EQ(unset.Data(), nullptr);
+  EXPECT_EQ(unset.MethodName(), "");
+  EXPECT_THROW(unset(nullptr), std::bad_function_call);
+  // Receiver and name without code (as a form file may bind them) is not set.
+  EXPECT_FALSE(TNotifyEvent(nullptr, &receiver, "Named").Assigned());
+  EXPECT_EQ(TNotifyEvent(nullptr, &receiver, "Named").MethodName(), "Named");
+
+  std::vector<std::string> calls;
+  TNotifyEvent slot([&](TObject*) { calls.push_back("first"); }, &receiver, "First");
+  const TNotifyEvent copy = slot;
+  EXPECT_EQ(copy.Data(), &receiver);
+  EXPECT_EQ(copy.MethodName(), "First");
+  slot.Clear();
+  EXPECT_FALSE(slot.Assigned());
+  copy(nullptr);
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+
+  // The handler's captured text is read after it has replaced the event
+  // that holds it (and no copy keeps the handler alive).
+  calls.clear();
+  slot = TNotifyEvent([&, text = std::string(40, 'a')](TObject*) {
+    slot = TNotifyEvent([&](TObject*) { calls.push_back("second"); });
+    calls.push_back(text);
+  });
+  slot(nullptr);
+  slot(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{std::string(40, 'a'), "second"}));
 }
 
 // ---- controls --------------------------------------------------------------

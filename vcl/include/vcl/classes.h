@@ -45,7 +45,9 @@ class TObject {
 
 // An event: the code to call together with the object that receives the call.
 // "Assigned" means a handler is set. The method name is kept so that a form
-// writer can store the binding again.
+// writer can store the binding again. A control carries many events and most
+// stay unset, so an unset one is a null pointer; a set one shares its binding
+// with its copies (a binding never changes, assigning replaces it).
 template <class... Args>
 class TEvent {
  public:
@@ -55,26 +57,40 @@ class TEvent {
   using Signature = TEvent<Args...>;
 
   TEvent() = default;
-  TEvent(Code code, TObject* data = nullptr, std::string methodName = {})
-      : FCode(std::move(code)), FData(data), FMethodName(std::move(methodName)) {}
+  TEvent(Code code, TObject* data = nullptr, std::string methodName = {}) {
+    if (code || data != nullptr || !methodName.empty())
+      FBinding =
+          std::make_shared<const TBinding>(TBinding{std::move(code), data, std::move(methodName)});
+  }
   // Binds a member function of `obj`.
   template <class C>
   TEvent(C* obj, void (C::*method)(Args...), std::string methodName = {})
-      : FCode([obj, method](Args... args) { (obj->*method)(std::forward<Args>(args)...); }),
-        FData(obj),
-        FMethodName(std::move(methodName)) {}
+      : TEvent([obj, method](Args... args) { (obj->*method)(std::forward<Args>(args)...); }, obj,
+               std::move(methodName)) {}
 
-  bool Assigned() const { return static_cast<bool>(FCode); }
+  bool Assigned() const { return FBinding != nullptr && static_cast<bool>(FBinding->Call); }
   explicit operator bool() const { return Assigned(); }
-  void operator()(Args... args) const { FCode(std::forward<Args>(args)...); }
-  TObject* Data() const { return FData; }
-  const std::string& MethodName() const { return FMethodName; }
-  void Clear() { *this = TEvent(); }
+  // The binding stays alive until the call returns, also when the handler
+  // assigns the event anew or frees the object that holds it.
+  void operator()(Args... args) const {
+    const std::shared_ptr<const TBinding> binding = FBinding;
+    if (binding == nullptr) throw std::bad_function_call();
+    binding->Call(std::forward<Args>(args)...);
+  }
+  TObject* Data() const { return FBinding != nullptr ? FBinding->Data : nullptr; }
+  const std::string& MethodName() const {
+    static const std::string none;
+    return FBinding != nullptr ? FBinding->MethodName : none;
+  }
+  void Clear() { FBinding.reset(); }
 
  private:
-  Code FCode;
-  TObject* FData = nullptr;
-  std::string FMethodName;
+  struct TBinding {
+    Code Call;
+    TObject* Data;
+    std::string MethodName;
+  };
+  std::shared_ptr<const TBinding> FBinding;
 };
 
 using TNotifyEvent = TEvent<TObject*>;
