@@ -296,7 +296,8 @@ std::chrono::nanoseconds ThreadCpuTime() {
 // twice in a row: the first paint ("cold") follows the others', which have
 // pushed its image and objects out of the processor caches; the second
 // ("warm") is a window repainting itself. Ratios of the warm paints as
-// counters, and the pixels in which our image differs from the floor's.
+// counters, and the pixels in which our image differs from the floor's; and
+// the ratios of the time each side spends beyond filling the background.
 void BM_PaintRatio(benchmark::State& state) {
   App();
   const int n = static_cast<int>(state.range(0));
@@ -317,14 +318,22 @@ void BM_PaintRatio(benchmark::State& state) {
     return;
   }
   const int differing = DifferingPixels(ours, floor);
+  // What every side pays whatever N is: filling the window's background,
+  // timed on our image just after our warm paint, as warm as that paint found it.
+  const QColor background = vcl::qt::ColorFor(form->Color());
   std::chrono::nanoseconds oursCold{}, oursWarm{}, floorCold{}, floorWarm{}, theirsCold{},
-      theirsWarm{};
+      theirsWarm{}, fill{};
   for (auto _ : state) {
     const auto t0 = ThreadCpuTime();
     PaintForm(*form, ours);
     const auto t1 = ThreadCpuTime();
     PaintForm(*form, ours);
     const auto t2 = ThreadCpuTime();
+    {
+      QPainter painter(&ours);
+      painter.fillRect(ours.rect(), background);
+    }
+    const auto t2b = ThreadCpuTime();
     floorPage.Paint(floor);
     const auto t3 = ThreadCpuTime();
     floorPage.Paint(floor);
@@ -338,10 +347,11 @@ void BM_PaintRatio(benchmark::State& state) {
     benchmark::DoNotOptimize(theirs.constBits());
     oursCold += t1 - t0;
     oursWarm += t2 - t1;
-    floorCold += t3 - t2;
+    floorCold += t3 - t2b;
     floorWarm += t4 - t3;
     theirsCold += t5 - t4;
     theirsWarm += t6 - t5;
+    fill += t2b - t2;
   }
   const double iterations = static_cast<double>(state.iterations());
   auto us = [iterations](std::chrono::nanoseconds t) {
@@ -356,6 +366,12 @@ void BM_PaintRatio(benchmark::State& state) {
   state.counters["cold_ours_to_floor"] = ratio(us(oursCold), us(floorCold));
   state.counters["cold_ours_to_QLabel"] = ratio(us(oursCold), us(theirsCold));
   state.counters["pixels_differing"] = differing;
+  // The same ratios of what painting the links adds to the background fill:
+  // at small N the fill is most of every side's time.
+  state.counters["fill_us"] = us(fill);
+  state.counters["links_ours_to_floor"] = ratio(us(oursWarm) - us(fill), us(floorWarm) - us(fill));
+  state.counters["links_ours_to_QLabel"] =
+      ratio(us(oursWarm) - us(fill), us(theirsWarm) - us(fill));
 }
 
 std::size_t HeapInUse() {

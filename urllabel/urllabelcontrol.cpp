@@ -103,6 +103,9 @@ TUrlLabel::TUrlLabel(vcl::TComponent* owner) : TGraphicControl(owner) {
   FMenuItems = DefaultMenuItems;
   FLinkLayout = DefaultLinkLayout;
   FTransparentColor = DefaultTransparentColor;
+  // Made with the control rather than by its first paint: a paint then
+  // finds it next to the control in memory.
+  FPaintTexts = std::make_unique<TPaintTexts>();
 }
 
 vcl::TBitmap* TUrlLabel::Bitmap() const {
