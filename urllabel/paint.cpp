@@ -35,7 +35,6 @@ void Measure(TPaintTexts& texts, const vcl::TCanvas& canvas, const std::string& 
 
 void TUrlLabel::PreparePaint(int step) const {
   if (step == 2) {
-    vcl::PrefetchBlock(Font(), sizeof(vcl::TFont));
     vcl::PrefetchBlock(FPaintTexts.get(), sizeof(TPaintTexts));
   } else if (FPaintTexts) {
     FPaintTexts->First.PreparePaint();

@@ -164,7 +164,7 @@ class TUrlLabel : public vcl::TGraphicControl {
   bool AcceptsFocus() const override;
   // A caption set as the framework's text is a new address too.
   void TextChanged() override;
-  // Its font, its kept texts and their prepared runs.
+  // Its kept texts and their prepared runs.
   void PreparePaint(int step) const override;
 
  private:

@@ -48,8 +48,8 @@ const TClassInfo& TControl::StaticClassInfo() {
   return info;
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>()) {
-  FFont->OnChange = [this] { FontChanged(); };
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  FFont.OnChange = [this] { FontChanged(); };
 }
 
 namespace {
@@ -267,7 +267,7 @@ void TControl::ParentFontChanged() {
   if (!FParentFont || FParent == nullptr) return;
   FCopyingParentFont = true;
   try {
-    FFont->Assign(FParent->Font());
+    FFont.Assign(FParent->Font());
   } catch (...) {
     FCopyingParentFont = false;
     throw;

@@ -199,8 +199,8 @@ class TControl : public TComponent {
   void setColor(TColor value);
   bool ParentColor() const { return FParentColor; }
   void setParentColor(bool value);
-  TFont* Font() const { return FFont.get(); }
-  void setFont(const TFont* value) { FFont->Assign(value); }
+  TFont* Font() const { return &FFont; }
+  void setFont(const TFont* value) { FFont.Assign(value); }
   bool ParentFont() const { return FParentFont; }
   void setParentFont(bool value);
 
@@ -333,7 +333,8 @@ class TControl : public TComponent {
   TAlign FAlign = alNone;
   TColor FColor = clWindow;
   bool FParentColor = true;
-  std::unique_ptr<TFont> FFont;
+  // Kept in the control, not beside it: every paint reads it.
+  mutable TFont FFont;
   bool FParentFont = true;
   bool FCopyingParentFont = false;
   TControlStyle FControlStyle;
