@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qtconvert.h"
 #include "qtdevice.h"
@@ -191,6 +192,24 @@ TEST(QtCanvasDevice, WidthsStayRightAfterManyTexts) {
   for (int i = 0; i < 10000; ++i) expect("text number " + std::to_string(i));
   expect("first text");
   EXPECT_EQ(CurrentBackend().TextExtent(font, "first text").Width, TextWidth(font, "first text"));
+}
+
+// Controls keep their prepared texts while many more are made, as a form of
+// thousands of links does on its first paint: each still draws as Qt would,
+// and a text prepared again is the one already kept.
+TEST(QtCanvasDevice, KeptTextsStayRightWhileManyMoreAreMade) {
+  TFont font;
+  font.setName("DejaVu Sans");
+  font.setHeight(-13);
+  std::vector<std::shared_ptr<const TPreparedText>> kept;
+  for (int i = 0; i < 12000; ++i) kept.push_back(PrepareText(font, "link " + std::to_string(i)));
+  for (const int i : {0, 5000, 11999}) {
+    const std::string text = "link " + std::to_string(i);
+    EXPECT_EQ(PrepareText(font, text), kept[static_cast<std::size_t>(i)]) << text;
+    EXPECT_EQ(
+        DifferentPixels(DrawnByDevice(font, text, {3, 2}, true), DrawnByQt(font, text, {3, 2})), 0)
+        << text;
+  }
 }
 
 }  // namespace

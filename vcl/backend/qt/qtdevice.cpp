@@ -31,6 +31,7 @@ struct TShapedText : TPreparedText {
     First = this;
   }
   ~TShapedText() override {
+    if (Kept) --KeptTexts;
     if (Prev != nullptr)
       Prev->Next = Next;
     else
@@ -39,6 +40,14 @@ struct TShapedText : TPreparedText {
   }
   TShapedText(const TShapedText&) = delete;
   TShapedText& operator=(const TShapedText&) = delete;
+
+  // Handed to a control to keep (see PrepareText).
+  void MarkKept() {
+    if (Kept) return;
+    Kept = true;
+    ++KeptTexts;
+  }
+  static std::size_t KeptCount() { return KeptTexts; }
 
   // The application went: drawn again, a text is shaped afresh.
   static void DropAll() {
@@ -68,9 +77,11 @@ struct TShapedText : TPreparedText {
   QRect Ink;
 
  private:
+  bool Kept = false;
   TShapedText* Prev = nullptr;
   TShapedText* Next;
   static inline TShapedText* First = nullptr;
+  static inline std::size_t KeptTexts = 0;
 };
 
 namespace {
@@ -127,10 +138,14 @@ void ShareRawFont(QGlyphRun& run) {
   if (fonts.size() < kMaxShared) fonts.push_back(raw);
 }
 
-// Two generations of at most kGeneration texts each: a full current one
-// becomes the older one and the older one is dropped, and a text found in the
-// older one moves back to the current one. Texts in use stay; the cache never
-// holds more than twice kGeneration.
+// Two generations of texts: a full current one becomes the older one and the
+// older one is dropped, and a text found in the older one moves back to the
+// current one. A generation holds kGeneration texts, or twice as many as
+// controls keep, if that is more: a form whose controls keep more texts than
+// that would otherwise drop, during its first paint, entries made moments
+// earlier, and the memory freed amid the texts its controls keep scatters
+// the texts made after it (painting them then waits on memory far more).
+// The cache never holds more than two generations.
 class TTextCache {
  public:
   static constexpr std::size_t kGeneration = 4096;
@@ -153,7 +168,7 @@ class TTextCache {
       qAddPostRoutine(&TTextCache::ApplicationGone);
       FCleanupRegistered = true;
     }
-    if (FCurrent.size() >= kGeneration) {
+    if (FCurrent.size() >= std::max(kGeneration, 2 * TShapedText::KeptCount())) {
       FOlder = std::move(FCurrent);
       FCurrent.clear();
     }
@@ -275,7 +290,9 @@ const std::shared_ptr<TShapedText>& ShapedFor(const TFont& font, std::string_vie
 
 std::shared_ptr<const TPreparedText> PrepareText(const TFont& font, std::string_view text) {
   if (text.empty()) return nullptr;
-  return ShapedFor(font, text);
+  const std::shared_ptr<TShapedText>& shaped = ShapedFor(font, text);
+  shaped->MarkKept();
+  return shaped;
 }
 
 TQtCanvasDevice::TQtCanvasDevice(QPainter& painter) : FPainter(painter), FOwnerPen(painter.pen()) {
