@@ -46,26 +46,37 @@ int TChildIndex::Cell(long long at, int origin) const {
   return static_cast<int>(std::clamp<long long>(cell, -1, INT_MAX));
 }
 
-void TChildIndex::Candidates(const TRect& area, std::vector<int>& out) const {
+const std::vector<int>& TChildIndex::Candidates(const TRect& area) const {
+  std::vector<int>& out = FFound;
   out.clear();
-  if (area.Empty()) return;
-  FMarks.assign((static_cast<std::size_t>(FCount) + 63) / 64, 0);
-  auto mark = [this](int i) {
-    FMarks[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
-  };
-  for (int i : FEverywhere) mark(i);
+  if (area.Empty()) return out;
+  out.insert(out.end(), FEverywhere.begin(), FEverywhere.end());
   if (!FCells.empty() && area.Right > FLeft && area.Bottom > FTop) {
     const int c0 = std::max(0, Cell(area.Left, FLeft));
     const int c1 = std::min(FColumns - 1, Cell(area.Right - 1LL, FLeft));
     const int r0 = std::max(0, Cell(area.Top, FTop));
     const int r1 = std::min(FRows - 1, Cell(area.Bottom - 1LL, FTop));
     for (int row = r0; row <= r1; ++row)
-      for (int col = c0; col <= c1; ++col)
-        for (int i : FCells[static_cast<std::size_t>(row) * FColumns + col]) mark(i);
+      for (int col = c0; col <= c1; ++col) {
+        const auto& cell = FCells[static_cast<std::size_t>(row) * FColumns + col];
+        out.insert(out.end(), cell.begin(), cell.end());
+      }
   }
+  // A few (a repaint of one control) are sorted; many (a whole window) are
+  // marked in a bitset of all children and read out in order, which costs
+  // no more than the children are many.
+  if (out.size() <= kSortBelow) {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+  FMarks.assign((static_cast<std::size_t>(FCount) + 63) / 64, 0);
+  for (const int i : out) FMarks[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
+  out.clear();
   for (std::size_t w = 0; w < FMarks.size(); ++w)
     for (std::uint64_t bits = FMarks[w]; bits != 0; bits &= bits - 1)
       out.push_back(static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+  return out;
 }
 
 }  // namespace vcl

@@ -15,7 +15,8 @@ class TChildIndex {
   explicit TChildIndex(const std::vector<TControl*>& children);
   // Positions (into the list given) of the children whose bounds may meet
   // `area`, ascending, so in z-order; callers check the bounds themselves.
-  void Candidates(const TRect& area, std::vector<int>& out) const;
+  // The list is the index's own, good until its next query.
+  const std::vector<int>& Candidates(const TRect& area) const;
 
  private:
   // The cell that holds co-ordinate `at`, counted from `origin`.
@@ -23,6 +24,8 @@ class TChildIndex {
   static constexpr int kMaxCells = 1 << 16;
   // A child that would fill more cells than this is checked on every query.
   static constexpr int kMaxCellsPerChild = 16;
+  // Up to this many candidates are sorted rather than marked.
+  static constexpr std::size_t kSortBelow = 64;
   int FCellSize = 64;
   int FLeft = 0;
   int FTop = 0;
@@ -34,6 +37,9 @@ class TChildIndex {
   // One bit per child, set for the candidates of a query: read out in order,
   // they come sorted and once each without sorting them.
   mutable std::vector<std::uint64_t> FMarks;
+  // The answer of the last query: a repaint asks again and again, and
+  // allocates nothing once it has grown.
+  mutable std::vector<int> FFound;
 };
 
 }  // namespace vcl

@@ -465,8 +465,8 @@ std::vector<TControl*> TWinControl::ChildrenIn(const TRect& area) const {
     return out;
   }
   if (FChildIndex == nullptr) FChildIndex = std::make_unique<TChildIndex>(FControls);
-  std::vector<int> candidates;
-  FChildIndex->Candidates(area, candidates);
+  const std::vector<int>& candidates = FChildIndex->Candidates(area);
+  out.reserve(candidates.size());
   for (int i : candidates) {
     TControl* c = FControls[static_cast<std::size_t>(i)];
     if (c->Visible() && c->BoundsRect().Intersects(area)) out.push_back(c);

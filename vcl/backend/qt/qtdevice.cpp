@@ -297,6 +297,9 @@ std::shared_ptr<const TPreparedText> PrepareText(const TFont& font, std::string_
 
 TQtCanvasDevice::TQtCanvasDevice(QPainter& painter) : FPainter(painter), FOwnerPen(painter.pen()) {
   if (painter.hasClipping()) FOwnerClip = painter.clipRegion();
+  // A form saves the state around each control and each text in it: room
+  // for that depth at once, rather than growing it within every paint.
+  FStack.reserve(8);
 }
 
 TQtCanvasDevice::~TQtCanvasDevice() {
