@@ -276,14 +276,22 @@ TEST_F(CanvasTest, KeptTextDrawsWhatDrawTextDrawsThroughEveryChange) {
       {"empty", "", {0, 0, 300, 40}, 0, -11, {}, clBlack, false, false},
       // clang-format on
   };
-  TRecordingCanvasDevice plainDevice, keptDevice;
-  TCanvas plain(plainDevice), kept(keptDevice);
-  TKeptText keep;
+  // `redrawn` is a caller that knows when its text has not changed: it then
+  // redraws what it kept without handing the text again.
+  TRecordingCanvasDevice plainDevice, keptDevice, redrawnDevice;
+  TCanvas plain(plainDevice), kept(keptDevice), redrawn(redrawnDevice);
+  TKeptText keep, redrawKeep;
+  {
+    TRect r{0, 0, 100, 20};
+    EXPECT_FALSE(redrawn.RedrawText(r, 0, redrawKeep));  // nothing kept yet
+    EXPECT_TRUE(redrawnDevice.Calls.empty());
+  }
+  const std::string* previous = nullptr;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     std::optional<TScopedBackend> other;
     if (step.wideBackend) other.emplace(wide);
-    for (TCanvas* c : {&plain, &kept}) {
+    for (TCanvas* c : {&plain, &kept, &redrawn}) {
       c->Font()->setHeight(step.fontHeight);
       c->Font()->setStyle(step.style);
       c->Font()->setColor(step.colour);
@@ -292,12 +300,19 @@ TEST_F(CanvasTest, KeptTextDrawsWhatDrawTextDrawsThroughEveryChange) {
     }
     plainDevice.Calls.clear();
     keptDevice.Calls.clear();
-    TRect plainRect = step.rect, keptRect = step.rect;
+    redrawnDevice.Calls.clear();
+    TRect plainRect = step.rect, keptRect = step.rect, redrawnRect = step.rect;
     const int plainHeight = plain.DrawText(step.text, plainRect, step.flags);
     EXPECT_EQ(kept.DrawText(step.text, keptRect, step.flags, keep), plainHeight);
     EXPECT_EQ(keptRect, plainRect);
     EXPECT_FALSE(plainDevice.Calls.empty());
     EXPECT_EQ(Describe(keptDevice.Calls), Describe(plainDevice.Calls));
+    if (previous != nullptr && *previous == step.text)
+      EXPECT_TRUE(redrawn.RedrawText(redrawnRect, step.flags, redrawKeep));
+    else
+      redrawn.DrawText(step.text, redrawnRect, step.flags, redrawKeep);
+    EXPECT_EQ(Describe(redrawnDevice.Calls), Describe(plainDevice.Calls));
+    previous = &step.text;
   }
 }
 

@@ -4,6 +4,12 @@
 
 namespace vcl {
 
+void PrefetchBlock(const void* at, std::size_t bytes) {
+  if (at == nullptr) return;
+  const auto* p = static_cast<const char*>(at);
+  for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+}
+
 TCanvas::TCanvas(TCanvasDevice& device)
     : FDevice(device), FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()) {}
 

@@ -58,12 +58,6 @@ namespace {
 constexpr std::size_t kControlPrefetchBytes = 1024;
 }  // namespace
 
-void PrefetchBlock(const void* at, std::size_t bytes) {
-  if (at == nullptr) return;
-  const auto* p = static_cast<const char*>(at);
-  for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
-}
-
 namespace {
 // The watches alive on this thread, innermost first.
 thread_local TControl::TLifeWatch* gLifeWatches = nullptr;
