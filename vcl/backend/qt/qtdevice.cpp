@@ -140,12 +140,14 @@ void ShareRawFont(QGlyphRun& run) {
 
 // Two generations of texts: a full current one becomes the older one and the
 // older one is dropped, and a text found in the older one moves back to the
-// current one. A generation holds kGeneration texts, or twice as many as
-// controls keep, if that is more: a form whose controls keep more texts than
+// current one. A generation holds kGeneration texts, or twice as many as the
+// texts handed to controls to keep that are still alive (in a control or in
+// the cache), if that is more: a form whose controls keep more texts than
 // that would otherwise drop, during its first paint, entries made moments
 // earlier, and the memory freed amid the texts its controls keep scatters
 // the texts made after it (painting them then waits on memory far more).
-// The cache never holds more than two generations.
+// The cache never holds more than two generations; texts it drops that no
+// control holds go, and with them the count.
 class TTextCache {
  public:
   static constexpr std::size_t kGeneration = 4096;
