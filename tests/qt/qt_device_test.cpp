@@ -172,6 +172,35 @@ TEST(QtCanvasDevice, ClipFollowsSaveAndRestoreAndThePainterGetsItsOwnBack) {
   EXPECT_EQ(image.pixel(155, 5), blue);
 }
 
+// Saved states nest deeper than a form usually does: each level moves the
+// origin one pixel and restores take it back level by level, so a pixel
+// filled after each restore shows the origin of that level.
+TEST(QtCanvasDevice, SavedStatesNestDeeply) {
+  constexpr int kDepth = 20;
+  QImage image = Blank();
+  QPainter painter(&image);
+  {
+    TQtCanvasDevice device(painter);
+    for (int i = 0; i < kDepth; ++i) {
+      device.Save();
+      device.Translate(1, 0);
+      device.IntersectClip({0, 0, 200 - i, 20});
+    }
+    for (int i = kDepth; i > 0; --i) {
+      device.FillRect({0, 0, 1, 1}, clRed);  // at x = i, the origin of level i
+      device.Restore();
+    }
+    device.Restore();                       // one more than saved: nothing to restore
+    device.FillRect({0, 2, 1, 3}, clBlue);  // back at the start
+  }
+  painter.end();
+  const QRgb red = ColorFor(clRed).rgb(), blue = ColorFor(clBlue).rgb();
+  for (int x = 1; x <= kDepth; ++x) EXPECT_EQ(image.pixel(x, 0), red) << x;
+  EXPECT_NE(image.pixel(0, 0), red);
+  EXPECT_NE(image.pixel(kDepth + 1, 0), red);
+  EXPECT_EQ(image.pixel(0, 2), blue);
+}
+
 TEST(QtCanvasDevice, WidthsStayRightAfterManyTexts) {
   TFont font;
   font.setName("DejaVu Sans");

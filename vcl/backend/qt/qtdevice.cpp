@@ -299,9 +299,6 @@ std::shared_ptr<const TPreparedText> PrepareText(const TFont& font, std::string_
 
 TQtCanvasDevice::TQtCanvasDevice(QPainter& painter) : FPainter(painter), FOwnerPen(painter.pen()) {
   if (painter.hasClipping()) FOwnerClip = painter.clipRegion();
-  // A form saves the state around each control and each text in it: room
-  // for that depth at once, rather than growing it within every paint.
-  FStack.reserve(8);
 }
 
 TQtCanvasDevice::~TQtCanvasDevice() {
@@ -309,10 +306,23 @@ TQtCanvasDevice::~TQtCanvasDevice() {
   FPainter.setPen(FOwnerPen);
 }
 
+void TQtCanvasDevice::Save() {
+  if (FDepth < kInlineDepth)
+    FInline[FDepth] = FState;
+  else
+    FDeeper.push_back(FState);
+  ++FDepth;
+}
+
 void TQtCanvasDevice::Restore() {
-  if (FStack.empty()) return;
-  FState = FStack.back();
-  FStack.pop_back();
+  if (FDepth == 0) return;
+  --FDepth;
+  if (FDepth < kInlineDepth) {
+    FState = FInline[FDepth];
+  } else {
+    FState = FDeeper.back();
+    FDeeper.pop_back();
+  }
 }
 
 void TQtCanvasDevice::IntersectClip(const TRect& rect) {

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QRect>
 #include <QRegion>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -35,7 +36,7 @@ class TQtCanvasDevice : public TCanvasDevice {
   void DrawPreparedRun(TPoint at, std::string_view text, const TFont& font,
                        std::optional<TColor> background, const TPreparedText& prepared) override;
   void DrawBitmap(TPoint at, const TBitmap& bitmap, std::optional<TColor> transparent) override;
-  void Save() override { FStack.push_back(FState); }
+  void Save() override;
   void Restore() override;
   void Translate(int dx, int dy) override { FState.Origin += QPoint(dx, dy); }
   void IntersectClip(const TRect& rect) override;
@@ -60,7 +61,12 @@ class TQtCanvasDevice : public TCanvasDevice {
   std::optional<QRegion> FOwnerClip;  // the painter's clip when it was handed over
   QPen FOwnerPen;
   TState FState;
-  std::vector<TState> FStack;
+  // Saved states: the first few in the device itself (a form nests a control
+  // and its texts), deeper ones beyond; a paint then allocates none.
+  static constexpr std::size_t kInlineDepth = 8;
+  std::array<TState, kInlineDepth> FInline;
+  std::vector<TState> FDeeper;
+  std::size_t FDepth = 0;
   std::optional<QRect> FApplied;  // the clip the painter has, beyond the owner's
   std::optional<TColor> FPenColor;
 };
