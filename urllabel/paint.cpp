@@ -36,7 +36,7 @@ void Measure(TPaintTexts& texts, const vcl::TCanvas& canvas, const std::string& 
 void TUrlLabel::PreparePaint(int step) const {
   if (step == 2) {
     vcl::PrefetchBlock(FPaintTexts.get(), sizeof(TPaintTexts));
-  } else if (FPaintTexts) {
+  } else {
     FPaintTexts->First.PreparePaint();
     FPaintTexts->Second.PreparePaint();
   }
@@ -45,7 +45,6 @@ void TUrlLabel::PreparePaint(int step) const {
 void TUrlLabel::Paint() {
   vcl::TCanvas& canvas = *Canvas();
   const std::string& prefix = LinkPrefix(FLinkType);
-  if (!FPaintTexts) FPaintTexts = std::make_unique<TPaintTexts>();
   TPaintTexts& texts = *FPaintTexts;
   const bool current = texts.HasUrl && texts.Stamp == FTextsStamp &&
                        texts.PrefixGeneration == detail::PrefixGeneration();

@@ -103,8 +103,8 @@ TUrlLabel::TUrlLabel(vcl::TComponent* owner) : TGraphicControl(owner) {
   FMenuItems = DefaultMenuItems;
   FLinkLayout = DefaultLinkLayout;
   FTransparentColor = DefaultTransparentColor;
-  // Made with the control rather than by its first paint: a paint then
-  // finds it next to the control in memory.
+  // Made here rather than by the first paint: a paint then finds it next
+  // to the control in memory.
   FPaintTexts = std::make_unique<TPaintTexts>();
 }
 

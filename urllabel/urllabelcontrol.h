@@ -208,7 +208,7 @@ class TUrlLabel : public vcl::TGraphicControl {
   // Present whenever LinkLayout is llyBitmap.
   mutable std::unique_ptr<vcl::TBitmap> FBitmap;
   vcl::TColor FTransparentColor = DefaultTransparentColor;
-  // Made by the first paint.
+  // Made with the control, next to it in memory; never null.
   std::unique_ptr<TPaintTexts> FPaintTexts;
   // Changes with the caption, alias, link kind and designer's hint: the texts
   // a paint keeps stand while it and the prefixes stay the same.

@@ -146,6 +146,9 @@ class TFastEngine final : public TRegistryEngineImpl {
   void Leave(std::uint32_t node);
   void Evaluate(std::uint32_t node);
   void Refresh(const TUrlLabel* control);
+  // Attaches a control the registry does not know yet; attaching sets its
+  // flag from the lists, so the flag it had (`visited`) is put back.
+  void EnsureAttached(TUrlLabel* control, bool visited);
 
   // ---- walks ----
   void Walk();
@@ -579,6 +582,17 @@ void TFastEngine::SetAll() {
   Walk();
 }
 
+void TFastEngine::EnsureAttached(TUrlLabel* control, bool visited) {
+  if (Find(control) == NoIndex) {
+    AttacheControl(control);
+    Sync();
+  }
+  if (control->Visited() != visited) {
+    WriteVisitedFlag(control, visited);
+    Refresh(control);
+  }
+}
+
 void TFastEngine::VisitedChanged(TUrlLabel* Control) {
   const bool walkDeferred = FDeferFor == Control;
   if (walkDeferred) FDeferFor = nullptr;
@@ -591,14 +605,7 @@ void TFastEngine::VisitedChanged(TUrlLabel* Control) {
   const bool visited = Control->Visited();
   TList& same = FLists[visited ? lkVisited : lkOther];
   TList& opposite = FLists[visited ? lkOther : lkVisited];
-  if (Find(Control) == NoIndex) {
-    AttacheControl(Control);
-    Sync();
-  }
-  if (Control->Visited() != visited) {
-    WriteVisitedFlag(Control, visited);
-    Refresh(Control);
-  }
+  EnsureAttached(Control, visited);
   if (!InList(same, Lookup(caption, Control))) Append(same, caption, Control);
   if (TKey* key = Lookup(caption, Control); InList(opposite, key)) DeleteFirst(opposite, key);
   Control->Invalidate();
@@ -627,14 +634,7 @@ void TFastEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCapti
   if (Control->IsDesigning()) return;
   const std::string oldCaption = Control->Caption();
   const bool visited = Control->Visited();
-  if (Find(Control) == NoIndex) {
-    AttacheControl(Control);
-    Sync();
-  }
-  if (Control->Visited() != visited) {
-    WriteVisitedFlag(Control, visited);
-    Refresh(Control);
-  }
+  EnsureAttached(Control, visited);
   DropUnshown(Control, oldCaption);
   if (visited) {
     if (!InList(FLists[lkVisited], FindKey(NewCaption)))

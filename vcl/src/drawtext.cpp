@@ -188,6 +188,37 @@ int LayOut(TBackend& backend, const TFont& font, std::string_view text, const TR
 
 }  // namespace
 
+namespace {
+
+// Text is clipped to its rectangle unless DT_NOCLIP says otherwise, for the
+// life of the guard, also when drawing throws.
+class TTextClip {
+ public:
+  TTextClip(TCanvasDevice& device, const TRect& rect, unsigned flags)
+      : FDevice(device), FClip((flags & DT_NOCLIP) == 0) {
+    if (!FClip) return;
+    FDevice.Save();
+    FDevice.IntersectClip(rect);
+  }
+  ~TTextClip() {
+    if (FClip) FDevice.Restore();
+  }
+  TTextClip(const TTextClip&) = delete;
+  TTextClip& operator=(const TTextClip&) = delete;
+
+ private:
+  TCanvasDevice& FDevice;
+  bool FClip;
+};
+
+// Runs are drawn over the brush's colour when the brush is solid.
+std::optional<TColor> TextBackground(const TBrush& brush) {
+  if (brush.Style() != bsSolid) return std::nullopt;
+  return brush.Color();
+}
+
+}  // namespace
+
 TKeptText::TKeptText() = default;
 TKeptText::~TKeptText() = default;
 TKeptText::TKeptText(TKeptText&&) noexcept = default;
@@ -227,20 +258,12 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
     return lineHeight * lines;
   }
   FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
-  const bool clip = (flags & DT_NOCLIP) == 0;
-  if (clip) {
-    FDevice.Save();
-    FDevice.IntersectClip(rect);
-  }
-  std::optional<TColor> background;
-  if (FBrush->Style() == bsSolid) background = FBrush->Color();
-  const int height =
-      LayOut(CurrentBackend(), *FFont, text, rect, flags,
-             [&](TPoint at, std::string_view run, const TFont& font) {
-               FDevice.DrawTextRun({rect.Left + at.X, rect.Top + at.Y}, run, font, background);
-             });
-  if (clip) FDevice.Restore();
-  return height;
+  const TTextClip clip(FDevice, rect, flags);
+  const std::optional<TColor> background = TextBackground(*FBrush);
+  return LayOut(CurrentBackend(), *FFont, text, rect, flags,
+                [&](TPoint at, std::string_view run, const TFont& font) {
+                  FDevice.DrawTextRun({rect.Left + at.X, rect.Top + at.Y}, run, font, background);
+                });
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept) {
@@ -299,13 +322,8 @@ void TCanvas::Keep(const std::string& text, const TRect& rect, unsigned flags, T
 
 int TCanvas::DrawKept(TRect& rect, unsigned flags, const TKeptText& kept) {
   FDevice.NoteDrawText(kept.FText, rect, flags, *FFont, *FBrush);
-  const bool clip = (flags & DT_NOCLIP) == 0;
-  if (clip) {
-    FDevice.Save();
-    FDevice.IntersectClip(rect);
-  }
-  std::optional<TColor> background;
-  if (FBrush->Style() == bsSolid) background = FBrush->Color();
+  const TTextClip clip(FDevice, rect, flags);
+  const std::optional<TColor> background = TextBackground(*FBrush);
   std::optional<TFont> underlinedFont;
   if (kept.FUnderlinedRuns) {
     underlinedFont.emplace();
@@ -324,7 +342,6 @@ int TCanvas::DrawKept(TRect& rect, unsigned flags, const TKeptText& kept) {
   };
   if (kept.FRunCount > 0) draw(kept.FFirst);
   for (const TKeptText::TRun& run : kept.FMore) draw(run);
-  if (clip) FDevice.Restore();
   return kept.FResult;
 }
 
