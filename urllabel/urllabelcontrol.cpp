@@ -51,7 +51,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
                                &C::MenuItems, &C::setMenuItems)
           .Enum<TLinkLayoutType>("LinkLayout", LinkLayoutTypeInfo(), &C::LinkLayout,
                                  &C::setLinkLayout, DefaultLinkLayout)
-          .Object("Bitmap", vcl::TBitmap::StaticClassInfo(), &C::Bitmap)
+          .Object("Bitmap", vcl::TBitmap::StaticClassInfo(), &C::Bitmap, &C::setBitmap)
           .Color("TransparentColor", &C::TransparentColor, &C::setTransparentColor,
                  DefaultTransparentColor)
           .Cursor("DragCursor", &C::DragCursor, &C::setDragCursor, vcl::crDrag)

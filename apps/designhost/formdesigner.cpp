@@ -1,47 +1,47 @@
+// The form and its file, the history, the components and the selection.
+
 #include "formdesigner.h"
 
 #include <algorithm>
 
-#include "vcl/graphics.h"
 #include "vcl/sysutils.h"
 #include "vcl/textform.h"
-#include "vcl/typinfo.h"
 
 namespace designhost {
 
 using vcl::TPersistent;
 
-bool TInspectorRow::IsEvent() const {
-  return Editor != nullptr && Editor->PropCount() > 0 &&
-         Editor->GetPropInfo().Kind == vcl::TTypeKind::tkEvent;
-}
-
 TFormDesigner::TFormDesigner(vcl::TDesignEnvironment& environment) : FEnvironment(environment) {
-  FEnvironment.OnModified = [this] { Changed(); };
   NewForm();
 }
 
 TFormDesigner::~TFormDesigner() {
-  FEnvironment.OnModified = nullptr;
+  FGesture = {};
   // Editors refer to the form's components.
   FRows.clear();
   FSelection.clear();
   FForm.reset();
 }
 
-// ---- the form ----
+// ---- the form and its file ----
 
 void TFormDesigner::InstallForm(std::unique_ptr<vcl::TForm> form, std::string fileName) {
+  CancelGesture();
   FRows.clear();
   FSelection.clear();
   form->setDesigner(this);
   FForm = std::move(form);
   FFileName = std::move(fileName);
-  FModified = false;
   FPaletteClass = nullptr;
+  FHistory.Clear();
+  FChangeDepth = 0;
+  FChangeBefore.reset();
+  FLastState.reset();
+  FPaintedBounds.clear();
   FSelection = {FForm.get()};
   if (OnFormChanged) OnFormChanged();
   SelectionChanged();
+  StateChanged();
 }
 
 void TFormDesigner::NewForm() {
@@ -52,14 +52,20 @@ void TFormDesigner::NewForm() {
   form->setName("Form1");
   form->setCaption("Form1");
   form->setClientWidth(400);
-  form->setClientHeight(260);
+  form->setClientHeight(264);
   InstallForm(std::move(form), {});
 }
 
 void TFormDesigner::OpenForm(const std::string& fileName) {
   auto form = std::make_unique<vcl::TForm>(nullptr);
   form->SetDesigning(true);
-  vcl::ReadRootFromFile(*form, fileName);
+  try {
+    vcl::ReadRootFromFile(*form, fileName);
+  } catch (const vcl::EFormError& e) {
+    // Where in which file: what an editor jumps to.
+    throw vcl::Exception(fileName + ":" + std::to_string(e.Line()) + ":" +
+                         std::to_string(e.Column()) + ": " + e.What());
+  }
   InstallForm(std::move(form), fileName);
 }
 
@@ -68,7 +74,132 @@ void TFormDesigner::SaveForm(const std::string& fileName) {
   if (target.empty()) throw vcl::Exception("The form has no file name yet: give one to save it");
   vcl::WriteFileAtomically(target, vcl::WriteComponentToText(*FForm));
   FFileName = target;
-  FModified = false;
+  FHistory.SetClean();
+  StateChanged();
+}
+
+std::string TFormDesigner::DisplayName() const {
+  if (FFileName.empty()) return "Untitled";
+  const auto slash = FFileName.find_last_of('/');
+  return slash == std::string::npos ? FFileName : FFileName.substr(slash + 1);
+}
+
+void TFormDesigner::StateChanged() {
+  if (OnStateChanged) OnStateChanged();
+}
+
+// ---- history ----
+
+TFormDesigner::TChangeScope::TChangeScope(TFormDesigner& designer, std::string label)
+    : FDesigner(designer) {
+  FDesigner.BeginChange(std::move(label));
+}
+
+TFormDesigner::TChangeScope::~TChangeScope() {
+  try {
+    FDesigner.EndChange();
+  } catch (...) {
+    // Only memory can run out here; the change is then not undoable, but
+    // the form keeps it.
+  }
+}
+
+void TFormDesigner::BeginChange(std::string label) {
+  if (FChangeDepth++ > 0) return;
+  FChangeLabel = std::move(label);
+  FChangeBefore = TFormState::Take(*FForm, FLastState ? &*FLastState : nullptr);
+  FSelectedBefore = SelectedNames();
+}
+
+void TFormDesigner::EndChange() {
+  if (FChangeDepth == 0 || --FChangeDepth > 0) return;
+  std::optional<TFormState> before = std::move(FChangeBefore);
+  FChangeBefore.reset();
+  if (!before) return;
+  TFormState after = TFormState::Take(*FForm, &*before);
+  FLastState = after;
+  if (after == *before) return;
+  FHistory.Push({std::move(FChangeLabel), std::move(*before), std::move(after),
+                 std::move(FSelectedBefore), SelectedNames()});
+  RefreshValues();
+  StateChanged();
+}
+
+std::string TFormDesigner::UndoLabel() const {
+  return CanUndo() ? FHistory.UndoChange().Label : std::string();
+}
+
+std::string TFormDesigner::RedoLabel() const {
+  return CanRedo() ? FHistory.RedoChange().Label : std::string();
+}
+
+void TFormDesigner::Undo() {
+  if (!CanUndo() || FChangeDepth > 0) return;
+  CancelGesture();
+  const TDesignChange& change = FHistory.UndoChange();
+  // Components are made again: the rows' editors must not outlive them.
+  FRows.clear();
+  FSelection = {FForm.get()};
+  try {
+    change.Before.Restore(*FForm);
+  } catch (...) {
+    SelectionChanged();
+    throw;
+  }
+  FHistory.StepBack();
+  FLastState = change.Before;
+  SelectNames(change.SelectedBefore);
+  FForm->Invalidate();
+  StateChanged();
+}
+
+void TFormDesigner::Redo() {
+  if (!CanRedo() || FChangeDepth > 0) return;
+  CancelGesture();
+  const TDesignChange& change = FHistory.RedoChange();
+  FRows.clear();
+  FSelection = {FForm.get()};
+  try {
+    change.After.Restore(*FForm);
+  } catch (...) {
+    SelectionChanged();
+    throw;
+  }
+  FHistory.StepForward();
+  FLastState = change.After;
+  SelectNames(change.SelectedAfter);
+  FForm->Invalidate();
+  StateChanged();
+}
+
+std::vector<std::string> TFormDesigner::SelectedNames() const {
+  std::vector<std::string> names;
+  for (TPersistent* p : FSelection) {
+    auto* c = dynamic_cast<vcl::TComponent*>(p);
+    names.push_back(c == nullptr || c == FForm.get() ? std::string() : c->Name());
+  }
+  return names;
+}
+
+void TFormDesigner::SelectNames(const std::vector<std::string>& names) {
+  std::vector<TPersistent*> selection;
+  for (const std::string& name : names) {
+    TPersistent* p = name.empty() ? FForm.get() : FForm->FindComponent(name);
+    if (p != nullptr && std::find(selection.begin(), selection.end(), p) == selection.end())
+      selection.push_back(p);
+  }
+  if (selection.size() > 1) std::erase(selection, static_cast<TPersistent*>(FForm.get()));
+  if (selection.empty()) selection = {FForm.get()};
+  FSelection = std::move(selection);
+  SelectionChanged();
+}
+
+// ---- the palette ----
+
+void TFormDesigner::setPaletteClass(const vcl::TClassInfo* cls) {
+  if (FPaletteClass == cls) return;
+  FPaletteClass = cls;
+  if (OnPaletteChanged) OnPaletteChanged();
 }
 
 // ---- components ----
@@ -87,12 +218,13 @@ vcl::TComponent* TFormDesigner::CreateComponent(const vcl::TClassInfo& cls,
                                                 vcl::TWinControl* parent, int x, int y) {
   if (cls.Factory() == nullptr) throw vcl::Exception(cls.Name() + " cannot be constructed");
   if (parent == nullptr) parent = FForm.get();
+  TChangeScope change(*this, "Place " + cls.Name());
   vcl::TComponent* component = cls.CreateInstance(FForm.get());
   try {
     component->setName(UniqueName(cls));
     if (auto* control = dynamic_cast<vcl::TControl*>(component)) {
       control->setParent(parent);
-      control->SetBounds(x, y, control->Width() > 0 ? control->Width() : 100,
+      control->SetBounds(Snap(x), Snap(y), control->Width() > 0 ? control->Width() : 100,
                          control->Height() > 0 ? control->Height() : 20);
       if (control->ControlStyle().Contains(vcl::csSetCaption))
         control->setCaption(component->Name());
@@ -101,7 +233,6 @@ vcl::TComponent* TFormDesigner::CreateComponent(const vcl::TClassInfo& cls,
     delete component;
     throw;
   }
-  Changed();
   Select(component);
   return component;
 }
@@ -112,6 +243,24 @@ vcl::TComponent* TFormDesigner::ComponentAt(vcl::TControl* control) const {
     if (c->Owner() == FForm.get()) return c;
   }
   return FForm.get();
+}
+
+vcl::TRect TFormDesigner::BoundsInForm(const vcl::TControl& control) const {
+  if (&control == FForm.get()) return FForm->ClientRect();
+  int x = 0, y = 0;
+  for (const vcl::TControl* c = &control; c != nullptr && c != FForm.get(); c = c->Parent()) {
+    x += c->Left();
+    y += c->Top();
+  }
+  return {x, y, x + control.Width(), y + control.Height()};
+}
+
+std::vector<vcl::TControl*> TFormDesigner::SelectedControls() const {
+  std::vector<vcl::TControl*> out;
+  for (TPersistent* p : FSelection)
+    if (auto* c = dynamic_cast<vcl::TControl*>(p); c != nullptr && c != FForm.get())
+      out.push_back(c);
+  return out;
 }
 
 // ---- selection ----
@@ -129,6 +278,15 @@ void TFormDesigner::Select(TPersistent* obj, bool add) {
       FSelection.push_back(obj);
     if (FSelection.empty()) FSelection = {FForm.get()};
   }
+  SelectionChanged();
+}
+
+void TFormDesigner::SelectAll() {
+  std::vector<TPersistent*> all;
+  for (int i = 0; i < FForm->ComponentCount(); ++i)
+    if (!FForm->Components(i)->IsSubComponent()) all.push_back(FForm->Components(i));
+  if (all.empty()) all = {FForm.get()};
+  FSelection = std::move(all);
   SelectionChanged();
 }
 
@@ -150,6 +308,8 @@ void TFormDesigner::DeleteSelection() {
     if (c != nullptr && c != FForm.get() && c->Owner() == FForm.get()) doomed.push_back(c);
   }
   if (doomed.empty()) return;
+  CancelGesture();
+  const std::string label = doomed.size() == 1 ? "Delete " + doomed.front()->Name() : "Delete";
   for (int i = 0; i < FForm->ComponentCount(); ++i) {
     auto* c = dynamic_cast<vcl::TControl*>(FForm->Components(i));
     if (c != nullptr && std::find(doomed.begin(), doomed.end(), c) == doomed.end() &&
@@ -164,151 +324,53 @@ void TFormDesigner::DeleteSelection() {
   };
   std::stable_sort(doomed.begin(), doomed.end(),
                    [&](vcl::TComponent* a, vcl::TComponent* b) { return depth(a) > depth(b); });
+  TChangeScope change(*this, label);
   // The rows' editors point at what is about to go.
   FRows.clear();
   FSelection = {FForm.get()};
   for (vcl::TComponent* c : doomed) delete c;
-  Changed();
   SelectionChanged();
 }
 
-// ---- inspector ----
-
-void TFormDesigner::SelectionChanged() {
-  BuildRows();
-  if (FForm) FForm->Invalidate();
-  if (OnSelectionChanged) OnSelectionChanged();
+void TFormDesigner::NudgeSelection(int dx, int dy, int dw, int dh) {
+  const std::vector<vcl::TControl*> controls = SelectedControls();
+  if (controls.empty() || (dx == 0 && dy == 0 && dw == 0 && dh == 0)) return;
+  TChangeScope change(*this, dw != 0 || dh != 0 ? "Size" : "Move");
+  InvalidateMarks();
+  for (vcl::TControl* c : controls)
+    c->SetBounds(c->Left() + dx, c->Top() + dy, std::max(1, c->Width() + dw),
+                 std::max(1, c->Height() + dh));
+  InvalidateMarks();
 }
 
-void TFormDesigner::BuildRows() {
-  FRows.clear();
-  for (auto& editor : FEnvironment.GetPropertyEditors(FSelection)) AddRow(std::move(editor), 0, {});
-}
-
-void TFormDesigner::AddRow(std::unique_ptr<vcl::TPropertyEditor> editor, int level,
-                           const std::string& prefix) {
-  TInspectorRow row;
-  row.Editor = std::move(editor);
-  row.Level = level;
-  ReadRow(row);
-  row.Path = prefix.empty() ? row.Name : prefix + "." + row.Name;
-  const bool nested = row.Attributes.Contains(vcl::paSubProperties);
-  vcl::TPropertyEditor* parent = row.Editor.get();
-  const std::string path = row.Path;
-  FRows.push_back(std::move(row));
-  // Two levels show a font's style elements; deeper nesting is not needed.
-  if (nested && level < 2)
-    parent->GetProperties([&](std::unique_ptr<vcl::TPropertyEditor> sub) {
-      AddRow(std::move(sub), level + 1, path);
-    });
-}
-
-void TFormDesigner::ReadRow(TInspectorRow& row) {
-  vcl::TPropertyEditor& e = *row.Editor;
-  row.Name = e.GetName();
-  row.Attributes = e.GetAttributes();
-  row.Value = e.AllEqual() ? e.GetValue() : std::string();
-  row.Values.clear();
-  if (row.Attributes.Contains(vcl::paValueList)) {
-    e.GetValues([&](const std::string& v) { row.Values.push_back(v); });
-    if (row.Attributes.Contains(vcl::paSortList))
-      std::stable_sort(row.Values.begin(), row.Values.end(), [](const auto& a, const auto& b) {
-        return vcl::FoldCase(a) < vcl::FoldCase(b);
-      });
+void TFormDesigner::BringToFront() {
+  const std::vector<vcl::TControl*> controls = SelectedControls();
+  if (controls.empty()) return;
+  TChangeScope change(*this, "Bring to Front");
+  for (vcl::TControl* c : controls) {
+    c->Parent()->SetChildOrder(c, c->Parent()->ControlCount() - 1);
+    c->setComponentIndex(FForm->ComponentCount() - 1);
   }
 }
 
-int TFormDesigner::FindRow(std::string_view path) const {
-  for (std::size_t i = 0; i < FRows.size(); ++i)
-    if (vcl::SameTextFolded(FRows[i].Path, path)) return static_cast<int>(i);
-  return -1;
-}
-
-void TFormDesigner::SetRowValue(int row, const std::string& text) {
-  if (row < 0 || row >= static_cast<int>(FRows.size()))
-    throw vcl::Exception("No inspector row " + std::to_string(row));
-  TInspectorRow& r = FRows[static_cast<std::size_t>(row)];
-  if (r.ReadOnly()) throw vcl::Exception(r.Path + " cannot be typed over");
-  try {
-    r.Editor->SetValue(text);
-  } catch (...) {
-    // A setter that refused half way may have changed something: show the truth.
-    RefreshValues();
-    throw;
+void TFormDesigner::SendToBack() {
+  const std::vector<vcl::TControl*> controls = SelectedControls();
+  if (controls.empty()) return;
+  TChangeScope change(*this, "Send to Back");
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    (*it)->Parent()->SetChildOrder(*it, 0);
+    (*it)->setComponentIndex(0);
   }
-  RefreshValues();
 }
 
-void TFormDesigner::EditRow(int row) {
-  if (row < 0 || row >= static_cast<int>(FRows.size()))
-    throw vcl::Exception("No inspector row " + std::to_string(row));
-  FRows[static_cast<std::size_t>(row)].Editor->Edit();
-  RefreshValues();
-}
+// ---- the grid ----
 
-void TFormDesigner::RefreshValues() {
-  for (TInspectorRow& row : FRows) ReadRow(row);
-  if (FForm) FForm->Invalidate();
-  if (OnValuesChanged) OnValuesChanged();
-}
-
-void TFormDesigner::Changed() {
-  FModified = true;
-}
-
-// ---- input ----
-
-bool TFormDesigner::DesignMouseDown(vcl::TControl* target, vcl::TMouseButton button,
-                                    vcl::TShiftState shift, vcl::TPoint local) {
-  if (target == nullptr) return false;
-  if (button != vcl::mbLeft) return true;  // nothing at design time opens a menu
-  if (FPaletteClass != nullptr) {
-    // Place inside a container that takes controls, else beside the control hit.
-    vcl::TWinControl* parent = dynamic_cast<vcl::TWinControl*>(target);
-    vcl::TPoint at = local;
-    if (parent == nullptr ||
-        (parent != FForm.get() && !parent->ControlStyle().Contains(vcl::csAcceptsControls))) {
-      parent = target->Parent() != nullptr ? target->Parent() : FForm.get();
-      at = {local.X + target->Left(), local.Y + target->Top()};
-    }
-    const vcl::TClassInfo* cls = FPaletteClass;
-    // One placement per choice, as the palette springs back to the arrow.
-    if (!shift.Contains(vcl::ssShift)) FPaletteClass = nullptr;
-    CreateComponent(*cls, parent, at.X, at.Y);
-    return true;
-  }
-  vcl::TComponent* hit = ComponentAt(target);
-  Select(hit, shift.Contains(vcl::ssCtrl));
-  return true;
-}
-
-bool TFormDesigner::DesignKeyDown(vcl::TKeyCode key, vcl::TShiftState) {
-  if (key != vcl::VK_DELETE) return false;
-  DeleteSelection();
-  return true;
-}
-
-void TFormDesigner::PaintDesignOverlay(vcl::TCanvas& canvas) {
-  canvas.Brush()->setStyle(vcl::bsSolid);
-  for (TPersistent* p : FSelection) {
-    auto* control = dynamic_cast<vcl::TControl*>(p);
-    if (control == nullptr || control == FForm.get()) continue;
-    int x = 0, y = 0;
-    for (vcl::TControl* c = control; c != nullptr && c != FForm.get(); c = c->Parent()) {
-      x += c->Left();
-      y += c->Top();
-    }
-    const int w = control->Width(), h = control->Height();
-    // A thin frame and a grab handle at each corner.
-    canvas.Brush()->setColor(vcl::clGray);
-    canvas.FillRect({x - 1, y - 1, x + w + 1, y});
-    canvas.FillRect({x - 1, y + h, x + w + 1, y + h + 1});
-    canvas.FillRect({x - 1, y, x, y + h});
-    canvas.FillRect({x + w, y, x + w + 1, y + h});
-    canvas.Brush()->setColor(FSelection.size() > 1 ? vcl::clGray : vcl::clBlack);
-    for (const auto& [hx, hy] : {std::pair{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}})
-      canvas.FillRect({hx - 3, hy - 3, hx + 3, hy + 3});
-  }
+int TFormDesigner::Snap(int value) const {
+  if (!FSnapToGrid || FGridSize <= 1) return value;
+  // To the nearest line, below zero as above it.
+  const int down = value >= 0 ? value / FGridSize : -((-value + FGridSize - 1) / FGridSize);
+  const int low = down * FGridSize;
+  return value - low >= (FGridSize + 1) / 2 ? low + FGridSize : low;
 }
 
 }  // namespace designhost

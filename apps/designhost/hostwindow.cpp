@@ -81,11 +81,8 @@ THostWindow::~THostWindow() {
 
 void THostWindow::ShowDesignedForm() {
   vcl::TForm* form = FDesigner.Form();
-  // Beside the host's window rather than under it.
-  if (form->Left() < FMain->Left() + FMain->Width() + 16) {
-    form->setLeft(FMain->Left() + FMain->Width() + 16);
-    if (form->Top() < FMain->Top()) form->setTop(FMain->Top());
-  }
+  // Beside the host's window rather than under it; the form keeps its own place.
+  form->setShownAt(vcl::TPoint{FMain->Left() + FMain->Width() + 16, FMain->Top()});
   form->Show();
 }
 

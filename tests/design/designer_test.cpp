@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "design/designer_fixture.h"
 #include "formdesigner.h"
 #include "support/recording_backend.h"
 #include "urllabel/urllabel.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using designhost::TFormDesigner;
+using designtest::DesignerTest;
+using designtest::ReadFile;
 using urllabel::TUrlLabel;
 
 // A link that counts the writes reaching its virtual setters.
@@ -48,59 +51,6 @@ const vcl::TClassInfo& TCountingUrlLabel::StaticClassInfo() {
           .Build();
   return info;
 }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class DesignerTest : public ::testing::Test {
- protected:
-  // One reference for the whole program: a module finalised once is never
-  // initialised again in the same process, so the environments that come
-  // and go with each test must never drop the last reference.
-  static void SetUpTestSuite() {
-    static vcl::HMODULE runtime = vcl::LoadPackage(URLLABEL_MODULE_PATH);
-    static vcl::HMODULE design = vcl::LoadPackage(URLLABEL_DESIGN_MODULE_PATH);
-    (void)runtime;
-    (void)design;
-  }
-
-  void SetUp() override {
-    env = std::make_unique<vcl::TDesignEnvironment>();
-    env->InstallModule(URLLABEL_MODULE_PATH);
-    env->InstallModule(URLLABEL_DESIGN_MODULE_PATH);
-    designer = std::make_unique<TFormDesigner>(*env);
-    dir = std::filesystem::temp_directory_path() /
-          ("designer_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    designer.reset();
-    env.reset();
-    std::filesystem::remove_all(dir);
-  }
-
-  TUrlLabel* Place(int x, int y) {
-    return dynamic_cast<TUrlLabel*>(
-        designer->CreateComponent(TUrlLabel::StaticClassInfo(), designer->Form(), x, y));
-  }
-  const designhost::TInspectorRow& Row(std::string_view path) {
-    const int i = designer->FindRow(path);
-    EXPECT_GE(i, 0) << path;
-    return designer->Rows().at(static_cast<std::size_t>(std::max(i, 0)));
-  }
-  void Set(std::string_view path, const std::string& text) {
-    designer->SetRowValue(designer->FindRow(path), text);
-  }
-
-  std::unique_ptr<vcl::TDesignEnvironment> env;
-  std::unique_ptr<TFormDesigner> designer;
-  std::filesystem::path dir;
-};
 
 TEST_F(DesignerTest, ModulesRegisterThePalettePageAndCarryDescriptionVersionAndGlyph) {
   ASSERT_EQ(env->Modules().size(), 2u);
@@ -217,7 +167,7 @@ TEST_F(DesignerTest, EditorRegistrationsMatchNamesWithoutRegardToCaseAndRespectT
 }
 
 TEST_F(DesignerTest, OneLinkSelectedShowsEveryPublishedPropertyWithItsEditor) {
-  TUrlLabel* link = Place(10, 20);
+  TUrlLabel* link = Place(16, 24);
   ASSERT_NE(link, nullptr);
   EXPECT_TRUE(link->IsDesigning());
   ASSERT_EQ(designer->Selection().size(), 1u);
@@ -241,8 +191,8 @@ TEST_F(DesignerTest, OneLinkSelectedShowsEveryPublishedPropertyWithItsEditor) {
   EXPECT_EQ(color.Value, "clBlue");
   EXPECT_NE(std::find(color.Values.begin(), color.Values.end(), "clRed"), color.Values.end());
 
-  EXPECT_EQ(Row("Left").Value, "10");
-  EXPECT_EQ(Row("Top").Value, "20");
+  EXPECT_EQ(Row("Left").Value, "16");
+  EXPECT_EQ(Row("Top").Value, "24");
   EXPECT_EQ(Row("Name").Value, "UrlLabel1");
   EXPECT_EQ(Row("MenuItems").Value, "[lmnuOpen,lmnuCopyUrl,lmnuOpenWith,lmnuProperty]");
   EXPECT_EQ(Row("MenuItems.lmnuCopyUrl").Value, "True");
@@ -251,8 +201,8 @@ TEST_F(DesignerTest, OneLinkSelectedShowsEveryPublishedPropertyWithItsEditor) {
 }
 
 TEST_F(DesignerTest, SeveralLinksKeepOnlyMultiSelectRowsAndEditThemAll) {
-  TUrlLabel* a = Place(10, 10);
-  TUrlLabel* b = Place(10, 40);
+  TUrlLabel* a = Place(16, 16);
+  TUrlLabel* b = Place(16, 40);
   Set("Caption", "b.example.org");
   designer->Select(a);
   Set("Caption", "a.example.org");
@@ -263,7 +213,7 @@ TEST_F(DesignerTest, SeveralLinksKeepOnlyMultiSelectRowsAndEditThemAll) {
   EXPECT_EQ(Row("About").Value, "(About)");
   EXPECT_EQ(Row("About").Attributes.ToBits(), 76);
   EXPECT_EQ(Row("Caption").Value, "");  // the two differ
-  EXPECT_EQ(Row("Left").Value, "10");   // the two agree
+  EXPECT_EQ(Row("Left").Value, "16");   // the two agree
   for (const auto& row : designer->Rows())
     EXPECT_TRUE(row.Attributes.Contains(vcl::paMultiSelect)) << row.Path;
 
@@ -369,45 +319,47 @@ TEST_F(DesignerTest, AboutRowOpensTheAboutBoxAndChangesNothing) {
 TEST_F(DesignerTest, MouseAndKeysPlaceSelectAndDelete) {
   vcl::TForm* form = designer->Form();
   designer->setPaletteClass(&TUrlLabel::StaticClassInfo());
-  EXPECT_TRUE(designer->DesignMouseDown(form, vcl::mbLeft, {}, {30, 50}));
+  Click(30, 50);
   auto* first = dynamic_cast<TUrlLabel*>(form->FindComponent("UrlLabel1"));
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->Left(), 30);
-  EXPECT_EQ(first->Top(), 50);
+  // On the nearest point of the 8-pixel grid.
+  EXPECT_EQ(first->Left(), 32);
+  EXPECT_EQ(first->Top(), 48);
   EXPECT_EQ(first->Parent(), form);
   EXPECT_EQ(designer->PaletteClass(), nullptr);  // back to selecting
   // A click on a link while placing puts the new one beside it, on its parent.
   designer->setPaletteClass(&TUrlLabel::StaticClassInfo());
-  designer->DesignMouseDown(first, vcl::mbLeft, {}, {4, 30});
+  Click(34, 80);
   auto* second = dynamic_cast<TUrlLabel*>(form->FindComponent("UrlLabel2"));
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->Left(), 34);
+  EXPECT_EQ(second->Left(), 32);
   EXPECT_EQ(second->Top(), 80);
 
-  designer->DesignMouseDown(first, vcl::mbLeft, {}, {1, 1});
+  Click(first->Left() + 2, first->Top() + 2);
   EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{first});
-  designer->DesignMouseDown(second, vcl::mbLeft, vcl::TShiftState{vcl::ssCtrl}, {1, 1});
+  Click(second->Left() + 2, second->Top() + 2, vcl::TShiftState{vcl::ssCtrl});
   EXPECT_EQ(designer->Selection(), (std::vector<vcl::TPersistent*>{first, second}));
-  // Right clicks open nothing at design time and select nothing.
-  EXPECT_TRUE(designer->DesignMouseDown(first, vcl::mbRight, {}, {1, 1}));
+  // A right click on a selected control keeps the selection for its menu.
+  Click(first->Left() + 2, first->Top() + 2, {}, vcl::mbRight);
   EXPECT_EQ(designer->Selection().size(), 2u);
 
-  EXPECT_TRUE(designer->DesignKeyDown(vcl::VK_DELETE, {}));
+  EXPECT_TRUE(form->WindowKeyDown(vcl::VK_DELETE, {}));
   EXPECT_EQ(form->FindComponent("UrlLabel1"), nullptr);
   EXPECT_EQ(form->FindComponent("UrlLabel2"), nullptr);
   EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{form});
   // The form itself is never deleted.
-  EXPECT_TRUE(designer->DesignKeyDown(vcl::VK_DELETE, {}));
+  EXPECT_TRUE(form->WindowKeyDown(vcl::VK_DELETE, {}));
   EXPECT_EQ(designer->Form(), form);
   // A container goes with the controls on it.
   auto* panel = dynamic_cast<vcl::TPanel*>(
-      designer->CreateComponent(vcl::TPanel::StaticClassInfo(), form, 10, 10));
+      designer->CreateComponent(vcl::TPanel::StaticClassInfo(), form, 8, 8));
   ASSERT_NE(panel, nullptr);
   designer->setPaletteClass(&TUrlLabel::StaticClassInfo());
-  designer->DesignMouseDown(panel, vcl::mbLeft, {}, {5, 5});
+  Click(panel->Left() + 16, panel->Top() + 4);
   auto* onPanel = dynamic_cast<TUrlLabel*>(form->FindComponent("UrlLabel1"));
   ASSERT_NE(onPanel, nullptr);
   EXPECT_EQ(onPanel->Parent(), panel);
+  EXPECT_EQ(onPanel->Left(), 16);
   designer->Select(panel);
   designer->DeleteSelection();
   EXPECT_EQ(form->ComponentCount(), 0);

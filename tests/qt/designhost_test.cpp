@@ -75,7 +75,7 @@ TEST(DesignHostQt, PlaceEditAboutAndSave) {
   auto* link = dynamic_cast<TUrlLabel*>(designer.Form()->FindComponent("UrlLabel1"));
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->Left(), 40);
-  EXPECT_EQ(link->Top(), 30);
+  EXPECT_EQ(link->Top(), 32);  // on the grid
   EXPECT_TRUE(link->IsDesigning());
   ASSERT_EQ(designer.Selection().size(), 1u);
   EXPECT_EQ(designer.Selection()[0], link);

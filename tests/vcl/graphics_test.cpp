@@ -89,7 +89,7 @@ TEST(Colors, ColorToRGBResolvesSystemColours) {
 }
 
 TEST(Cursors, IdentsRoundTrip) {
-  for (TCursor c = crHandPoint; c <= crDefault; ++c) {
+  for (TCursor c = crSizeAll; c <= crDefault; ++c) {
     if (c == -5) {
       EXPECT_FALSE(CursorToIdent(c));  // the framework has no constant for it
       continue;
@@ -101,7 +101,8 @@ TEST(Cursors, IdentsRoundTrip) {
   EXPECT_EQ(CursorToIdent(crHandPoint), "crHandPoint");
   EXPECT_EQ(IdentToCursor("CRHANDPOINT"), crHandPoint);
   EXPECT_FALSE(IdentToCursor("crFinger"));
-  EXPECT_FALSE(CursorToIdent(-22));
+  EXPECT_EQ(CursorToIdent(crSizeAll), "crSizeAll");
+  EXPECT_FALSE(CursorToIdent(-23));
 }
 
 // ---------------------------------------------------------------- font

@@ -37,6 +37,8 @@ const TPropertyEditorClass& FrameworkEditorFor(const TPropInfo& prop) {
     case TTypeKind::tkEvent:
       return PropertyEditorClass<TMethodProperty>("TMethodProperty");
     case TTypeKind::tkClass:
+      if (prop.ObjectClass != nullptr && prop.ObjectClass->InheritsFrom(TBitmap::StaticClassInfo()))
+        return PropertyEditorClass<TBitmapProperty>("TBitmapProperty");
       return PropertyEditorClass<TClassProperty>("TClassProperty");
   }
   return PropertyEditorClass<TPropertyEditor>("TPropertyEditor");
@@ -104,6 +106,11 @@ TPersistent* TPropertyEditor::GetComponent(int index) const {
 const TPropInfo& TPropertyEditor::GetPropInfo() const {
   if (FEntries.empty()) throw Exception("The property editor has no property");
   return *FEntries.front().Prop;
+}
+
+const TPropInfo& TPropertyEditor::GetPropInfoAt(int index) const {
+  if (index < 0 || index >= PropCount()) throw Exception("Property entry index out of range");
+  return *FEntries[static_cast<std::size_t>(index)].Prop;
 }
 
 std::int64_t TPropertyEditor::GetOrdValueAt(int index) const {

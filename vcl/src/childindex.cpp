@@ -27,18 +27,56 @@ TChildIndex::TChildIndex(const std::vector<TControl*>& children)
   for (int i = 0; i < static_cast<int>(children.size()); ++i) {
     const TRect r = children[static_cast<std::size_t>(i)]->BoundsRect();
     if (r.Empty()) continue;  // meets nothing
-    const int c0 = Cell(r.Left, FLeft);
-    const int c1 = Cell(r.Right - 1LL, FLeft);
-    const int r0 = Cell(r.Top, FTop);
-    const int r1 = Cell(r.Bottom - 1LL, FTop);
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerChild) {
+    TCellRange cells;
+    if (!CellsOf(r, cells)) {
       FEverywhere.push_back(i);
       continue;
     }
-    for (int row = r0; row <= r1; ++row)
-      for (int col = c0; col <= c1; ++col)
+    for (int row = cells.R0; row <= cells.R1; ++row)
+      for (int col = cells.C0; col <= cells.C1; ++col)
         FCells[static_cast<std::size_t>(row) * FColumns + col].push_back(i);
   }
+}
+
+bool TChildIndex::CellsOf(const TRect& r, TCellRange& range) const {
+  range = {Cell(r.Left, FLeft), Cell(r.Right - 1LL, FLeft), Cell(r.Top, FTop),
+           Cell(r.Bottom - 1LL, FTop)};
+  return (range.C1 - range.C0 + 1LL) * (range.R1 - range.R0 + 1LL) <= kMaxCellsPerChild;
+}
+
+bool TChildIndex::Move(int position, const TRect& from, const TRect& to) {
+  if (position < 0 || position >= FCount) return false;
+  TCellRange next{};
+  const bool small = to.Empty() || CellsOf(to, next);
+  // Cells left of or above the indexed area do not exist; queries there
+  // would miss the child.
+  if (!to.Empty() &&
+      (to.Left < FLeft || to.Top < FTop || (small && (next.C1 >= FColumns || next.R1 >= FRows))))
+    return false;
+  // Out of the cells it was in (or the list of those checked everywhere)...
+  TCellRange prev;
+  if (!from.Empty()) {
+    if (CellsOf(from, prev)) {
+      for (int row = prev.R0; row <= prev.R1; ++row)
+        for (int col = prev.C0; col <= prev.C1; ++col) {
+          auto& cell = FCells[static_cast<std::size_t>(row) * FColumns + col];
+          cell.erase(std::remove(cell.begin(), cell.end(), position), cell.end());
+        }
+    } else {
+      FEverywhere.erase(std::remove(FEverywhere.begin(), FEverywhere.end(), position),
+                        FEverywhere.end());
+    }
+  }
+  // ...and into those it is in now.
+  if (to.Empty()) return true;
+  if (!small) {
+    FEverywhere.push_back(position);
+    return true;
+  }
+  for (int row = next.R0; row <= next.R1; ++row)
+    for (int col = next.C0; col <= next.C1; ++col)
+      FCells[static_cast<std::size_t>(row) * FColumns + col].push_back(position);
+  return true;
 }
 
 int TChildIndex::Cell(long long at, int origin) const {

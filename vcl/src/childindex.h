@@ -17,10 +17,19 @@ class TChildIndex {
   // `area`, ascending, so in z-order; callers check the bounds themselves.
   // The list is the index's own, good until its next query.
   const std::vector<int>& Candidates(const TRect& area) const;
+  // The child at `position` moved from `from` to `to`. False when the index
+  // cannot follow (the child left the indexed area): make a new one.
+  bool Move(int position, const TRect& from, const TRect& to);
 
  private:
   // The cell that holds co-ordinate `at`, counted from `origin`.
   int Cell(long long at, int origin) const;
+  // The cells a rectangle covers; false when it is empty or would fill
+  // more than kMaxCellsPerChild (it is then checked on every query).
+  struct TCellRange {
+    int C0, C1, R0, R1;
+  };
+  bool CellsOf(const TRect& r, TCellRange& range) const;
   static constexpr int kMaxCells = 1 << 16;
   // A child that would fill more cells than this is checked on every query.
   static constexpr int kMaxCellsPerChild = 16;

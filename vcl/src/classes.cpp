@@ -125,6 +125,27 @@ void TComponent::RemoveComponent(TComponent* component) {
   Notification(component, opRemove);
 }
 
+int TComponent::ComponentIndex() const {
+  if (FOwner == nullptr) return -1;
+  const auto& list = FOwner->FComponents;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TComponent::setComponentIndex(int value) {
+  if (FOwner == nullptr) return;
+  auto& list = FOwner->FComponents;
+  const int count = static_cast<int>(list.size());
+  value = std::clamp(value, 0, count - 1);
+  const int from = ComponentIndex();
+  if (from == value) return;
+  // One rotation: the components in between keep their order.
+  auto at = [&](int i) { return list.begin() + i; };
+  if (from < value)
+    std::rotate(at(from), at(from + 1), at(value + 1));
+  else
+    std::rotate(at(value), at(from), at(from + 1));
+}
+
 static bool IsValidIdent(std::string_view s) {
   if (s.empty()) return false;
   auto alpha = [](unsigned char c) {

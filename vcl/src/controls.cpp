@@ -105,11 +105,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   // The old place needs repainting as well as the new one.
   Invalidate();
+  const TRect old = BoundsRect();
   FLeft = left;
   FTop = top;
   FWidth = width;
   FHeight = height;
-  if (FParent != nullptr) FParent->ChildrenMoved();
+  if (FParent != nullptr) FParent->ChildMoved(this, old);
   Invalidate();
   Resize();
   if (FParent != nullptr && FAlign != alNone && !IsLoading()) FParent->AlignControls();
@@ -117,7 +118,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 TPoint TControl::ClientOrigin() const {
   TPoint p{FLeft, FTop};
-  if (FParent == nullptr) return p;  // a top-level window: its position is on screen
+  if (FParent == nullptr) {
+    // A top-level window: its position is on screen, where its form is shown.
+    if (const auto* form = dynamic_cast<const TForm*>(this)) return form->ShownAt();
+    return p;
+  }
   TPoint o = FParent->ClientOrigin();
   return {o.X + p.X, o.Y + p.Y};
 }
@@ -449,6 +454,31 @@ void TWinControl::ChildrenMoved() {
   FChildIndex.reset();
 }
 
+void TWinControl::ChildMoved(TControl* child, const TRect& old) {
+  if (FChildIndex == nullptr) return;
+  // A control dragged across a window of many moves one entry of the index,
+  // instead of making the next paint index every child again.
+  const auto it = std::find(FControls.begin(), FControls.end(), child);
+  if (it == FControls.end() ||
+      !FChildIndex->Move(static_cast<int>(it - FControls.begin()), old, child->BoundsRect()))
+    FChildIndex.reset();
+}
+
+void TWinControl::SetChildOrder(TControl* child, int order) {
+  const auto it = std::find(FControls.begin(), FControls.end(), child);
+  if (it == FControls.end()) return;
+  const int from = static_cast<int>(it - FControls.begin());
+  order = std::clamp(order, 0, static_cast<int>(FControls.size()) - 1);
+  if (from == order) return;
+  auto at = [&](int i) { return FControls.begin() + i; };
+  if (from < order)
+    std::rotate(at(from), at(from + 1), at(order + 1));
+  else
+    std::rotate(at(order), at(from), at(from + 1));
+  ChildrenMoved();
+  child->Invalidate();
+}
+
 std::vector<TControl*> TWinControl::ChildrenIn(const TRect& area) const {
   std::vector<TControl*> out;
   // A few children are quicker to scan than to index.
@@ -633,6 +663,18 @@ THitTest TWinControl::HitTest(TPoint p) {
   if (auto* win = dynamic_cast<TWinControl*>(child); win != nullptr && win->HandleAllocated())
     return {child, local};
   return child->HitTest(local);
+}
+
+THitTest TWinControl::DeepHitTest(TPoint p) {
+  THitTest hit = HitTest(p);
+  // A windowed child answers for its own area: ask it in turn.
+  while (auto* win = dynamic_cast<TWinControl*>(hit.Control)) {
+    if (win == this) break;
+    const THitTest inner = win->HitTest(hit.Local);
+    if (inner.Control == win) break;
+    hit = inner;
+  }
+  return hit;
 }
 
 // ---- focus ------------------------------------------------------------------

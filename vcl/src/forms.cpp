@@ -131,6 +131,8 @@ void TForm::Show() {
 }
 
 void TForm::FocusFirst() {
+  // On a form being designed no control takes the keyboard: keys are the designer's.
+  if (FDesigner != nullptr) return;
   if (FActiveControl != nullptr && FActiveControl->CanFocus()) {
     FActiveControl->SetFocus();
     return;

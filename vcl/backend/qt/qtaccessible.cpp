@@ -198,8 +198,11 @@ class TPaintedAccessible : public QAccessibleWidget {
     return QAccessibleWidget::indexOfChild(child);
   }
   QAccessibleInterface* childAt(int x, int y) const override {
-    // Native children lie above everything the window paints.
-    if (QAccessibleInterface* native = QAccessibleWidget::childAt(x, y)) return native;
+    // Native children lie above everything the window paints (the overlay
+    // of a form being designed only takes its input).
+    if (QAccessibleInterface* native = QAccessibleWidget::childAt(x, y);
+        native != nullptr && dynamic_cast<TDesignOverlay*>(native->object()) == nullptr)
+      return native;
     const std::vector<TControl*> presented = Presented();
     for (auto it = presented.rbegin(); it != presented.rend(); ++it) {
       QAccessibleInterface* c = ChildFor(**it);

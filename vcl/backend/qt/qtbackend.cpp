@@ -33,8 +33,12 @@ namespace {
 TQtBackend* gInstalled = nullptr;
 
 // Puts a window where its form asks to be: at its Left and Top as designed,
-// or centred on the screen.
+// or centred on the screen; or where the program showing it put it.
 void Place(TForm& form, QWidget& w) {
+  if (form.ShownElsewhere()) {
+    w.move(form.ShownAt().X, form.ShownAt().Y);
+    return;
+  }
   switch (form.Position()) {
     case poDesigned:
     case poDefaultSizeOnly:

@@ -115,6 +115,7 @@ QCursor CursorFor(TCursor cursor) {
       {crMultiDrag, Qt::DragCopyCursor}, {crSQLWait, Qt::BusyCursor},
       {crNo, Qt::ForbiddenCursor},       {crAppStart, Qt::BusyCursor},
       {crHelp, Qt::WhatsThisCursor},     {crHandPoint, Qt::PointingHandCursor},
+      {crSizeAll, Qt::SizeAllCursor},
   };
   auto it = standard.find(cursor);
   if (it != standard.end()) return QCursor(it->second);

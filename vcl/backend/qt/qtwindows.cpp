@@ -1,6 +1,8 @@
 #include "qtwindows.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <optional>
 
 #include "qtconvert.h"
@@ -39,6 +42,52 @@ std::optional<TMouseButton> ButtonFor(Qt::MouseButton b) {
       return mbRight;
     case Qt::MiddleButton:
       return mbMiddle;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The framework's code of a key; nullopt for keys it has none for.
+std::optional<TKeyCode> KeyFor(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<TKeyCode>('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<TKeyCode>('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+    return static_cast<TKeyCode>(VK_F1 + (key - Qt::Key_F1));
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Menu:
+      return VK_APPS;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
     default:
       return std::nullopt;
   }
@@ -93,57 +142,83 @@ void TPaintedWidget::paintEvent(QPaintEvent* e) {
   TCanvas canvas(device);
   const QRect r = e->rect();
   Control()->PaintWindow(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-  if (auto* form = dynamic_cast<TForm*>(Control()); form != nullptr && form->Designer() != nullptr)
-    form->Designer()->PaintDesignOverlay(canvas);
+}
+
+bool DeliverMouse(TWinControl& control, QWidget& widget, QEvent* e) {
+  TMouseInput input;
+  QPointF pos;
+  QPointF global;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      input.Action = e->type() == QEvent::MouseButtonPress      ? TMouseAction::Down
+                     : e->type() == QEvent::MouseButtonDblClick ? TMouseAction::DoubleClick
+                     : e->type() == QEvent::MouseButtonRelease  ? TMouseAction::Up
+                                                                : TMouseAction::Move;
+      if (input.Action != TMouseAction::Move) {
+        const auto button = ButtonFor(m->button());
+        if (!button) return false;
+        input.Button = *button;
+      }
+      input.Shift = ShiftFor(m->modifiers(), m->buttons());
+      pos = m->position();
+      global = m->globalPosition();
+      break;
+    }
+    case QEvent::Wheel: {
+      auto* w = static_cast<QWheelEvent*>(e);
+      input.Action = TMouseAction::Wheel;
+      input.WheelDelta = w->angleDelta().y();
+      input.Shift = ShiftFor(w->modifiers(), w->buttons());
+      pos = w->position();
+      global = w->globalPosition();
+      break;
+    }
+    case QEvent::ContextMenu: {
+      auto* c = static_cast<QContextMenuEvent*>(e);
+      input.Action = TMouseAction::ContextMenu;
+      input.Shift = ShiftFor(c->modifiers());
+      pos = c->pos();
+      global = c->globalPos();
+      break;
+    }
+    default:
+      return false;
+  }
+  input.Pos = {static_cast<int>(pos.x()), static_cast<int>(pos.y())};
+  input.Screen = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+  QPointer<QWidget> alive = &widget;
+  const TMouseReply reply = control.WindowMouse(input);
+  // What the input started may have freed the window.
+  if (alive && input.Action == TMouseAction::Move) widget.setCursor(CursorFor(reply.Cursor));
+  return reply.Used;
 }
 
 void TPaintedWidget::mousePressEvent(QMouseEvent* e) {
-  const auto button = ButtonFor(e->button());
-  if (Control() == nullptr || !button) return;
-  const QPoint pos = e->position().toPoint();
-  const THitTest hit = Control()->HitTest({pos.x(), pos.y()});
-  // A form being designed: the designer takes the press, the control never sees it.
-  if (TForm* form = Control()->ParentForm();
-      form != nullptr && form->Designer() != nullptr &&
-      form->Designer()->DesignMouseDown(hit.Control, *button,
-                                        ShiftFor(e->modifiers(), e->buttons()), hit.Local))
-    return;
-  FPressed = hit.Control;
-  FPressedAlive = hit.Control->AliveToken();
-  hit.Control->DoMouseDown(*button, ShiftFor(e->modifiers(), e->buttons()), hit.Local.X,
-                           hit.Local.Y);
+  if (Control() == nullptr || !DeliverMouse(*Control(), *this, e)) e->ignore();
+}
+
+void TPaintedWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (Control() == nullptr || !DeliverMouse(*Control(), *this, e)) e->ignore();
 }
 
 void TPaintedWidget::mouseReleaseEvent(QMouseEvent* e) {
-  const auto button = ButtonFor(e->button());
-  if (!button) return;
-  // The control that took the press gets the release, wherever it happens;
-  // it may have been freed by what the press started.
-  TControl* target = FPressedAlive.expired() ? nullptr : FPressed;
-  if (e->buttons() == Qt::NoButton) {
-    FPressed = nullptr;
-    FPressedAlive.reset();
-  }
-  if (target == nullptr || Control() == nullptr) return;
-  const QPoint pos = e->position().toPoint();
-  const TPoint origin = OffsetIn(*target, Control());
-  target->DoMouseUp(*button, ShiftFor(e->modifiers(), e->buttons()), pos.x() - origin.X,
-                    pos.y() - origin.Y);
+  if (Control() == nullptr || !DeliverMouse(*Control(), *this, e)) e->ignore();
 }
 
 void TPaintedWidget::mouseMoveEvent(QMouseEvent* e) {
-  if (Control() == nullptr) return;
-  const QPoint pos = e->position().toPoint();
-  const THitTest hit = Control()->HitTest({pos.x(), pos.y()});
-  setCursor(CursorFor(hit.Control->EffectiveCursor()));
-  TControl* target = hit.Control;
-  TPoint local = hit.Local;
-  if (FPressed != nullptr && !FPressedAlive.expired()) {
-    target = FPressed;
-    const TPoint origin = OffsetIn(*target, Control());
-    local = {pos.x() - origin.X, pos.y() - origin.Y};
-  }
-  target->DoMouseMove(ShiftFor(e->modifiers(), e->buttons()), local.X, local.Y);
+  if (Control() == nullptr || !DeliverMouse(*Control(), *this, e)) e->ignore();
+}
+
+void TPaintedWidget::wheelEvent(QWheelEvent* e) {
+  if (Control() == nullptr || !DeliverMouse(*Control(), *this, e)) e->ignore();
+}
+
+void TPaintedWidget::contextMenuEvent(QContextMenuEvent* e) {
+  if (Control() == nullptr || !DeliverMouse(*Control(), *this, e)) e->ignore();
 }
 
 bool TPaintedWidget::event(QEvent* e) {
@@ -198,76 +273,96 @@ void TFormWindow::SyncFromForm() {
       break;
   }
   if (windowFlags() != flags) setWindowFlags(flags);
-  if (form->BorderStyle() == bsDialog || form->BorderStyle() == bsSingle)
+  // A form being designed keeps its size: it changes through the designer.
+  const bool fixed =
+      form->BorderStyle() == bsDialog || form->BorderStyle() == bsSingle || form->IsDesignSurface();
+  if (fixed) {
     setFixedSize(form->ClientWidth(), form->ClientHeight());
+  } else if (minimumSize() == maximumSize()) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  if (form->IsDesignSurface() && !FOverlay) {
+    FOverlay = new TDesignOverlay(*form, this);
+    FOverlay->raise();
+    FOverlay->show();
+  } else if (!form->IsDesignSurface() && FOverlay) {
+    delete FOverlay.data();
+  }
 }
 
 void TFormWindow::keyPressEvent(QKeyEvent* e) {
   TForm* form = Form();
-  if (form == nullptr) return QWidget::keyPressEvent(e);
-  bool used = false;
-  const TShiftState shift = ShiftFor(e->modifiers());
-  if (form->Designer() != nullptr && e->key() == Qt::Key_Delete &&
-      form->Designer()->DesignKeyDown(VK_DELETE, shift)) {
+  const std::optional<TKeyCode> key = KeyFor(e->key());
+  if (form != nullptr && key &&
+      form->WindowKeyDown(*key, ShiftFor(e->modifiers()), e->isAutoRepeat())) {
     e->accept();
     return;
   }
-  std::optional<TKeyCode> key;
-  switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      key = VK_RETURN;
-      break;
-    case Qt::Key_Escape:
-      key = VK_ESCAPE;
-      break;
-    case Qt::Key_Space:
-      key = VK_SPACE;
-      break;
-    case Qt::Key_Menu:
-      key = VK_APPS;
-      break;
-    case Qt::Key_F10:
-      key = VK_F10;
-      break;
-    default:
-      break;
-  }
-  // A key held down over a focused link repeats; it activates once.
-  const TControl* focused = form->FocusedControl();
-  const bool graphicFocused =
-      focused != nullptr && dynamic_cast<const TWinControl*>(focused) == nullptr;
-  if (key && e->isAutoRepeat() && graphicFocused) {
-    used = true;
-  } else if (key) {
-    used = form->KeyPress(*key, shift);
-  } else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
-    used = form->DialogChar(std::string(1, static_cast<char>('a' + (e->key() - Qt::Key_A))));
-  } else if ((e->modifiers() & Qt::AltModifier) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) {
-    used = form->DialogChar(std::string(1, static_cast<char>('0' + (e->key() - Qt::Key_0))));
-  }
-  if (used)
-    e->accept();
-  else
-    QWidget::keyPressEvent(e);
+  QWidget::keyPressEvent(e);
 }
 
 bool TFormWindow::focusNextPrevChild(bool next) {
   TForm* form = Form();
   if (form == nullptr) return QWidget::focusNextPrevChild(next);
-  form->SelectNext(form->FocusedControl(), next);
+  form->WindowKeyDown(VK_TAB, next ? TShiftState{} : TShiftState{ssShift});
   return true;
 }
 
 void TFormWindow::closeEvent(QCloseEvent* e) {
-  if (TForm* form = Form()) form->Close();
+  TForm* form = Form();
+  if (form != nullptr && !form->WindowCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  if (form != nullptr) form->Close();
   e->accept();
 }
 
 void TFormWindow::resizeEvent(QResizeEvent*) {
+  if (FOverlay) FOverlay->setGeometry(rect());
   TForm* form = Form();
   if (form != nullptr && (width() != form->ClientWidth() || height() != form->ClientHeight()))
     form->SetBounds(form->Left(), form->Top(), width(), height());
+}
+
+void TFormWindow::childEvent(QChildEvent* e) {
+  QWidget::childEvent(e);
+  // Windows of controls made later stand above the overlay until it rises again.
+  if (e->type() == QEvent::ChildAdded && FOverlay && e->child() != FOverlay) FOverlay->raise();
+}
+
+// ---- the design overlay ----------------------------------------------------------
+
+TDesignOverlay::TDesignOverlay(TForm& form, QWidget* window) : QWidget(window), FForm(form) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(window->rect());
+}
+
+void TDesignOverlay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  TQtCanvasDevice device(painter);
+  TCanvas canvas(device);
+  FForm.PaintOverlay(canvas);
+}
+
+bool TDesignOverlay::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+      // The whole form is the designer's; nothing goes past to the controls.
+      DeliverMouse(FForm, *this, e);
+      e->accept();
+      return true;
+    default:
+      return QWidget::event(e);
+  }
 }
 
 // ---- buttons ---------------------------------------------------------------------
@@ -407,8 +502,12 @@ void TQtPeer::BoundsChanged() {
   if (!FWidget) return;
   if (FWidget->isWindow()) {
     // Only forms have top-level windows.
-    static_cast<TFormWindow*>(FWidget.data())->SyncFromForm();
-    if (FWidget->isVisible()) FWidget->move(FControl.Left(), FControl.Top());
+    auto* window = static_cast<TFormWindow*>(FWidget.data());
+    window->SyncFromForm();
+    if (FWidget->isVisible()) {
+      const TPoint at = static_cast<TForm&>(FControl).ShownAt();
+      FWidget->move(at.X, at.Y);
+    }
     return;
   }
   FWidget->setGeometry(FControl.Left(), FControl.Top(), FControl.Width(), FControl.Height());

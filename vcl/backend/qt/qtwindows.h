@@ -60,14 +60,35 @@ class TPaintedWidget : public QWidget, public TControlWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
   bool event(QEvent* e) override;
 
  private:
-  TControl* FPressed = nullptr;
-  std::weak_ptr<const void> FPressedAlive;
   QString FLastToolTip;
+};
+
+// Hands Qt's mouse input over `widget` to the window of `control`, where
+// `widget` shows the control's client area; the framework's answer says
+// whether Qt does anything more with it and which cursor the widget shows.
+bool DeliverMouse(TWinControl& control, QWidget& widget, QEvent* e);
+
+// Lies over a form being designed: it takes the mouse input meant for any
+// control of the form, so that windowed controls (a button, a combo box)
+// never act on it, and paints the designer's marks above them all.
+class TDesignOverlay : public QWidget {
+ public:
+  TDesignOverlay(TForm& form, QWidget* window);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  TForm& FForm;
 };
 
 // A form's top-level window: also the dialog keys and the close box.
@@ -78,12 +99,17 @@ class TFormWindow : public TPaintedWidget {
   // Size and title from the form.
   void SyncFromForm();
   void SyncText() override { SyncFromForm(); }
+  void SyncState() override { SyncFromForm(); }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void childEvent(QChildEvent* e) override;
+
+ private:
+  QPointer<TDesignOverlay> FOverlay;
 };
 
 class TButtonWidget : public QPushButton, public TControlWidget {

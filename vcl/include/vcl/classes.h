@@ -168,6 +168,10 @@ class TComponent : public TPersistent {
 
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
+  // The place among its owner's components (-1 without an owner), which
+  // decides where form files list it; setting it moves it there.
+  int ComponentIndex() const;
+  void setComponentIndex(int value);
 
   // A component that another one makes for itself (a control's own menu):
   // form files never list it, its maker does.

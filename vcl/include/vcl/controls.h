@@ -44,15 +44,28 @@ enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateFlag>;
 
-// Keys, with the platform's values.
+// Keys, with the platform's values. Letters and digits are their capital
+// characters: 'A' is the A key.
 using TKeyCode = std::uint16_t;
+inline constexpr TKeyCode VK_BACK = 0x08;
 inline constexpr TKeyCode VK_TAB = 0x09;
 inline constexpr TKeyCode VK_RETURN = 0x0D;
 inline constexpr TKeyCode VK_ESCAPE = 0x1B;
 inline constexpr TKeyCode VK_SPACE = 0x20;
+inline constexpr TKeyCode VK_PRIOR = 0x21;  // Page Up
+inline constexpr TKeyCode VK_NEXT = 0x22;   // Page Down
+inline constexpr TKeyCode VK_END = 0x23;
+inline constexpr TKeyCode VK_HOME = 0x24;
+inline constexpr TKeyCode VK_LEFT = 0x25;
+inline constexpr TKeyCode VK_UP = 0x26;
+inline constexpr TKeyCode VK_RIGHT = 0x27;
+inline constexpr TKeyCode VK_DOWN = 0x28;
+inline constexpr TKeyCode VK_INSERT = 0x2D;
 inline constexpr TKeyCode VK_DELETE = 0x2E;
 inline constexpr TKeyCode VK_APPS = 0x5D;  // the context-menu key
+inline constexpr TKeyCode VK_F1 = 0x70;
 inline constexpr TKeyCode VK_F10 = 0x79;
+inline constexpr TKeyCode VK_F12 = 0x7B;
 
 // What assistive technology (a screen reader) is told a control is.
 enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic };
@@ -105,6 +118,23 @@ class TChildIndex;
 struct THitTest {
   TControl* Control = nullptr;
   TPoint Local;
+};
+
+// Mouse input as the platform delivers it to a window of its own.
+enum class TMouseAction : std::uint8_t { Down, Up, Move, DoubleClick, Wheel, ContextMenu };
+struct TMouseInput {
+  TMouseAction Action = TMouseAction::Move;
+  TMouseButton Button = mbLeft;  // the button of Down, Up and DoubleClick
+  TShiftState Shift;             // the modifier keys and the buttons held
+  TPoint Pos;                    // in the window's client co-ordinates
+  TPoint Screen;                 // the same point on the screen
+  int WheelDelta = 0;            // Wheel: 120 a notch, positive away from the user
+};
+// What the framework made of mouse input: whether it used it (the platform
+// then does nothing more with it), and the cursor the window shows.
+struct TMouseReply {
+  bool Used = false;
+  TCursor Cursor = crDefault;
 };
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
@@ -391,9 +421,22 @@ class TWinControl : public TControl {
   // A child moved, came or went: what the window knows of where its children
   // lie is out of date.
   void ChildrenMoved();
+  // One child moved from `old`: what the window knows follows it.
+  void ChildMoved(TControl* child, const TRect& old);
   // The deepest control at a client point that this window paints itself:
   // a windowed child with a window of its own answers for its own area.
   THitTest HitTest(TPoint p) override;
+  // The deepest control at a client point, through windowed children too.
+  THitTest DeepHitTest(TPoint p);
+  // Moves `child` to place `order` among this window's children (0: the
+  // bottom of the z-order), which is also where form files list it.
+  void SetChildOrder(TControl* child, int order);
+
+  // Mouse input the platform delivers to this control's own window (see
+  // TMouseInput). The control under the pointer gets it, and the one a
+  // button went down over gets the moves and the release until the last
+  // button is up; a form being designed gives all of it to its designer.
+  TMouseReply WindowMouse(const TMouseInput& input);
 
   // Lays out the children by their Align setting: top, bottom, left, right,
   // then client, each in the order they were inserted.

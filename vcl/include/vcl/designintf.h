@@ -124,6 +124,8 @@ class TPropertyEditor {
   void SetPropEntry(int index, TPersistent* instance, const TPropInfo& prop);
   TPersistent* GetComponent(int index) const;
   const TPropInfo& GetPropInfo() const;
+  // The property of entry `index`: the same name and type in each object's own class.
+  const TPropInfo& GetPropInfoAt(int index) const;
 
   // Typed access to the value of entry `index` (0: the first).
   std::int64_t GetOrdValueAt(int index) const;
@@ -222,6 +224,24 @@ class TClassProperty : public TPropertyEditor {
   TPropertyAttributes GetAttributes() override;
   void GetProperties(const TGetPropEditProc& proc) override;
   std::string GetValue() override;
+};
+
+// Pictures: "(None)" or "(TBitmap 24 x 24)". The button loads a BMP file
+// (Edit asks for one with the open-file dialog); an empty value empties the
+// picture. Both assign through the property's setter where it has one.
+class TBitmapProperty : public TPropertyEditor {
+ public:
+  using TPropertyEditor::TPropertyEditor;
+  void Edit() override;
+  TPropertyAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void SetValue(const std::string& value) override;
+  // Reads a BMP file into every inspected picture. Raises, changing
+  // nothing, when the file cannot be read or holds no picture the framework
+  // reads; the message names the file and the reason.
+  void LoadFromFile(const std::string& fileName);
+  // Assigns `picture` (null: an empty one) to every inspected object.
+  void AssignPicture(const TBitmap* picture);
 };
 
 // Events: the bound method's name; the host writes no code, so read-only.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,20 +52,40 @@ inline constexpr TModalResult mrNo = 7;
 class TButton;
 class TCanvas;
 
-// A form designer's hold on a form it edits: the platform gives it mouse
-// presses and keys before the controls see them, and lets it paint its marks
-// (the selection) over the form.
+// Where the pointer is over a form being designed.
+struct TDesignPointer {
+  TControl* Target = nullptr;  // the deepest control there; the form over empty space
+  TPoint Local;                // the point in Target's client co-ordinates
+  TPoint Pos;                  // in the form's client co-ordinates
+  TPoint Screen;               // on the screen
+  TShiftState Shift;           // the modifier keys and the buttons held
+};
+
+// A form designer's hold on a form it edits. The form is then one surface:
+// every mouse event over it, windowed controls included, and every key in
+// its window go to the designer, and no control sees them; the designer
+// paints its marks (the selection) over every control.
 class TFormDesignHook {
  public:
   virtual ~TFormDesignHook() = default;
-  // A button went down over `target` (the deepest control under the mouse,
-  // the form itself over empty space) at `local`, in target's client
-  // co-ordinates. True: the designer used it and the control sees nothing.
-  virtual bool DesignMouseDown(TControl* target, TMouseButton button, TShiftState shift,
-                               TPoint local) = 0;
+  // Mouse input; true: the designer used it.
+  virtual bool DesignMouseDown(TMouseButton button, const TDesignPointer& at) = 0;
+  virtual bool DesignMouseMove(const TDesignPointer& /*at*/) { return false; }
+  virtual bool DesignMouseUp(TMouseButton /*button*/, const TDesignPointer& /*at*/) {
+    return false;
+  }
+  virtual bool DesignDblClick(const TDesignPointer& /*at*/) { return false; }
+  virtual bool DesignMouseWheel(int /*delta*/, const TDesignPointer& /*at*/) { return false; }
+  // The platform's request for a context menu: a right click, or the menu
+  // key (then `at` is where the keyboard focus would show one).
+  virtual bool DesignContextMenu(const TDesignPointer& /*at*/) { return false; }
+  // The cursor the pointer shows at `at`.
+  virtual TCursor DesignCursor(const TDesignPointer& /*at*/) { return crArrow; }
   // True: the designer used the key.
   virtual bool DesignKeyDown(TKeyCode key, TShiftState shift) = 0;
-  // Paints over the form's client area after everything else.
+  // The user asks to close the form's window; false keeps it open.
+  virtual bool DesignCloseQuery() { return true; }
+  // Paints over the form's client area, above every control.
   virtual void PaintDesignOverlay(TCanvas& /*canvas*/) {}
 };
 
@@ -114,6 +136,12 @@ class TForm : public TWinControl {
   // A key pressed in the form's window: the focused graphic control may use
   // it first, then the dialog keys. True when the key was used.
   bool KeyPress(TKeyCode key, TShiftState shift);
+  // A key as the platform delivers it to the form's window (`repeated`: the
+  // key is held down). A designer takes every key; otherwise the dialog
+  // keys, Tab and Alt with a letter or digit are used. True when used.
+  bool WindowKeyDown(TKeyCode key, TShiftState shift, bool repeated = false);
+  // The user asks to close the window: true when it may close.
+  bool WindowCloseQuery();
   // Keys a dialog answers: Enter presses the focused button or else the
   // default one, Escape the cancel button, Tab and Shift+Tab move the focus.
   // True when the key was used.
@@ -137,7 +165,25 @@ class TForm : public TWinControl {
 
   // The designer editing this form; nullptr for a form that runs.
   TFormDesignHook* Designer() const { return FDesigner; }
-  void setDesigner(TFormDesignHook* value) { FDesigner = value; }
+  void setDesigner(TFormDesignHook* value);
+  // A form being designed is one surface (see TFormDesignHook): the
+  // platform gives all its mouse input to the form's own window and paints
+  // PaintOverlay above every control.
+  bool IsDesignSurface() const { return FDesigner != nullptr; }
+  void PaintOverlay(TCanvas& canvas);
+
+  // Where the window stands on the screen: at Left and Top, unless the
+  // program showing the form put it elsewhere. A design host shows the form
+  // it designs where the screen has room, and the form keeps the place it
+  // was designed with. nullopt: at Left and Top again.
+  TPoint ShownAt() const { return FShownAt ? *FShownAt : TPoint{Left(), Top()}; }
+  bool ShownElsewhere() const { return FShownAt.has_value(); }
+  void setShownAt(std::optional<TPoint> value);
+
+  // The control a mouse button went down over: it gets the moves and the
+  // release until the last button is up. nullptr when none.
+  TControl* MouseCapture() const;
+  void setMouseCapture(TControl* value);
 
  protected:
   std::unique_ptr<TWindowPeer> CreatePeer(TBackend& backend) override;
@@ -157,6 +203,9 @@ class TForm : public TWinControl {
   TControl* FFocusedGraphic = nullptr;
   TModalResult FModalResult = mrNone;
   TFormDesignHook* FDesigner = nullptr;
+  std::optional<TPoint> FShownAt;
+  TControl* FMouseCapture = nullptr;
+  std::weak_ptr<const void> FMouseCaptureAlive;
 };
 
 // The application object: owner of dialogs, holder of the main window handle.

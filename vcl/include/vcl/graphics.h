@@ -90,6 +90,7 @@ inline constexpr TCursor crNo = -18;
 inline constexpr TCursor crAppStart = -19;
 inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
 std::optional<TCursor> IdentToCursor(std::string_view ident);
 std::optional<std::string> CursorToIdent(TCursor cursor);
 

@@ -72,6 +72,9 @@ struct TPropInfo {
   // name ("Font.Style"). May be null.
   std::function<TPersistent*(const TObject&)> GetObject;
   const TClassInfo* ObjectClass = nullptr;
+  // Assigns a whole object (a copy is taken; null empties it). Empty when
+  // the property has no setter: editors then assign to GetObject's object.
+  std::function<void(TObject&, const TPersistent*)> SetObject;
 
   // The stored rule; empty means always stored (subject to the default).
   std::function<bool(const TObject&)> Stored;
@@ -247,6 +250,20 @@ class TClassInfoBuilder {
       return std::invoke(getter, static_cast<const C&>(o));
     };
     FInfo.FProps.push_back(std::move(p));
+    return *this;
+  }
+  // A sub-object property with a setter, which assigning a whole object (as
+  // a picture editor does) goes through.
+  template <class G, class T>
+  TClassInfoBuilder& Object(std::string name, const TClassInfo& objectClass, G getter,
+                            void (C::*setter)(const T*)) {
+    Object(std::move(name), objectClass, getter);
+    FInfo.FProps.back().SetObject = [setter, &objectClass](TObject& o, const TPersistent* value) {
+      const T* typed = dynamic_cast<const T*>(value);
+      if (value != nullptr && typed == nullptr)
+        throw Exception("A " + value->ClassName() + " is not a " + objectClass.Name());
+      std::invoke(setter, static_cast<C&>(o), typed);
+    };
     return *this;
   }
   // Limits the values a form file may give the integer property described last.
