@@ -26,7 +26,8 @@ const vcl::TFormObject* FindObject(const vcl::TFormObject& tree, std::string_vie
 
 vcl::TFormProperty* FindProperty(vcl::TFormObject& obj, std::string_view name) {
   for (vcl::TFormProperty& p : obj.Properties)
-    if (vcl::SameTextFolded(p.Name, name) && p.Value.Kind == vcl::TFormValueKind::Integer) return &p;
+    if (vcl::SameTextFolded(p.Name, name) && p.Value.Kind == vcl::TFormValueKind::Integer)
+      return &p;
   return nullptr;
 }
 
@@ -118,7 +119,8 @@ int TFormDesigner::PasteText(const std::string& text) {
 
   // Onto the selected container, or beside the selected control.
   vcl::TWinControl* parent = FForm.get();
-  if (auto* c = dynamic_cast<vcl::TControl*>(FSelection.front()); c != nullptr && c != FForm.get()) {
+  if (auto* c = dynamic_cast<vcl::TControl*>(FSelection.front());
+      c != nullptr && c != FForm.get()) {
     auto* win = dynamic_cast<vcl::TWinControl*>(c);
     parent = win != nullptr && win->ControlStyle().Contains(vcl::csAcceptsControls)
                  ? win

@@ -61,7 +61,9 @@ bool MovesBottom(THandle h) {
 
 std::vector<std::pair<THandle, TRect>> TFormDesigner::Handles(const TRect& bounds) const {
   const int r = HandleRadius;
-  auto at = [r](THandle h, int x, int y) { return std::pair{h, TRect{x - r, y - r, x + r + 1, y + r + 1}}; };
+  auto at = [r](THandle h, int x, int y) {
+    return std::pair{h, TRect{x - r, y - r, x + r + 1, y + r + 1}};
+  };
   const int cx = (bounds.Left + bounds.Right) / 2;
   const int cy = (bounds.Top + bounds.Bottom) / 2;
   if (FSelection.size() == 1 && FSelection.front() == FForm.get()) {
@@ -72,10 +74,10 @@ std::vector<std::pair<THandle, TRect>> TFormDesigner::Handles(const TRect& bound
             at(THandle::Bottom, cx, bottom)};
   }
   const int x0 = bounds.Left - 1, y0 = bounds.Top - 1, x1 = bounds.Right, y1 = bounds.Bottom;
-  return {at(THandle::TopLeft, x0, y0),    at(THandle::Top, cx, y0),
-          at(THandle::TopRight, x1, y0),   at(THandle::Right, x1, cy),
+  return {at(THandle::TopLeft, x0, y0),     at(THandle::Top, cx, y0),
+          at(THandle::TopRight, x1, y0),    at(THandle::Right, x1, cy),
           at(THandle::BottomRight, x1, y1), at(THandle::Bottom, cx, y1),
-          at(THandle::BottomLeft, x0, y1), at(THandle::Left, x0, cy)};
+          at(THandle::BottomLeft, x0, y1),  at(THandle::Left, x0, cy)};
 }
 
 TRect TFormDesigner::MarksRect(const TRect& bounds) const {
@@ -284,7 +286,8 @@ void TFormDesigner::DragTo(TPoint p) {
       if (c == FGesture.Primary) lead = r;
     const int mx = Snap(lead.Left + dx) - lead.Left;
     const int my = Snap(lead.Top + dy) - lead.Top;
-    for (const auto& [c, r] : FGesture.Originals) c->SetBounds(r.Left + mx, r.Top + my, r.Width(), r.Height());
+    for (const auto& [c, r] : FGesture.Originals)
+      c->SetBounds(r.Left + mx, r.Top + my, r.Width(), r.Height());
   } else if (FGesture.Mode == TGestureMode::Sizing) {
     const auto& [c, r] = FGesture.Originals.front();
     const THandle h = FGesture.Handle;
@@ -353,8 +356,7 @@ void TFormDesigner::FinishBand() {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     vcl::TControl* c = parent->Controls(i);
     if (c->Owner() != FForm.get() || !BoundsInForm(*c).Intersects(band)) continue;
-    if (std::find(selection.begin(), selection.end(), c) == selection.end())
-      selection.push_back(c);
+    if (std::find(selection.begin(), selection.end(), c) == selection.end()) selection.push_back(c);
   }
   if (selection.empty()) selection = {FForm.get()};
   InvalidateMarks();
@@ -462,8 +464,8 @@ bool TFormDesigner::DesignKeyDown(vcl::TKeyCode key, vcl::TShiftState shift) {
         if (all.empty()) return true;
         auto it = std::find(all.begin(), all.end(), FSelection.front());
         std::size_t i = it == all.end() ? (withShift ? all.size() - 1 : 0)
-                        : withShift ? (it - all.begin() + all.size() - 1) % all.size()
-                                    : (it - all.begin() + 1) % all.size();
+                        : withShift     ? (it - all.begin() + all.size() - 1) % all.size()
+                                        : (it - all.begin() + 1) % all.size();
         InvalidateMarks();
         Select(all[i]);
         return true;

@@ -1,334 +1,467 @@
 #include "hostwindow.h"
 
-#include <algorithm>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-#include "vcl/dialogs.h"
+#include "formdesigner.h"
+#include "inspectorview.h"
+#include "picturedialog.h"
 #include "vcl/graphics.h"
+#include "vcl/moduleinfo.h"
 #include "vcl/sysutils.h"
 
 namespace designhost {
 
 namespace {
 
-constexpr int kLineHeight = 24;
-constexpr int kFirstLine = 30;
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-template <class C>
-C* Make(vcl::TComponent* owner, vcl::TWinControl* parent, int x, int y, int w, int h) {
-  auto* c = new C(owner);
-  c->setParent(parent);
-  c->SetBounds(x, y, w, h);
-  return c;
-}
-
-vcl::TLabel* MakeLabel(vcl::TComponent* owner, vcl::TWinControl* parent, int x, int y,
-                       const std::string& text) {
-  auto* l = new vcl::TLabel(owner);
-  l->setParent(parent);
-  l->SetBounds(x, y, 10, 16);
-  l->setCaption(text);
-  return l;
-}
-
-vcl::TButton* MakeButton(vcl::TComponent* owner, vcl::TWinControl* parent, int x, int y, int w,
-                         const std::string& caption, std::function<void()> onClick) {
-  auto* b = Make<vcl::TButton>(owner, parent, x, y, w, 26);
-  b->setCaption(caption);
-  b->setOnClick(vcl::TNotifyEvent([fn = std::move(onClick)](vcl::TObject*) { fn(); }));
-  return b;
+// A palette glyph as an icon: its bottom-left pixel's colour is the
+// background, left out as palettes do.
+QIcon GlyphIcon(const vcl::TBitmap& glyph) {
+  QImage image = ImageOf(glyph).convertToFormat(QImage::Format_ARGB32);
+  const QRgb background = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == background) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+  return QIcon(QPixmap::fromImage(image));
 }
 
 }  // namespace
 
 THostWindow::THostWindow(TFormDesigner& designer) : FDesigner(designer) {
-  FMain = std::make_unique<vcl::TForm>(nullptr);
-  FMain->setName("DesignHost");
-  FMain->setCaption("Design host");
-  FMain->SetBounds(0, 0, 900, 700);
+  setObjectName("DesignHost");
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(BuildPalette());
+  auto* split = new QSplitter(Qt::Vertical, central);
+  FInspector = new TInspectorView(FDesigner, split);
+  split->addWidget(FInspector);
+  split->addWidget(BuildModules());
+  split->setStretchFactor(0, 1);
+  split->setChildrenCollapsible(false);
+  layout->addWidget(split, 1);
+  setCentralWidget(central);
+  BuildMenus();
+  statusBar()->showMessage("Pick a component on the palette, then click on the form to place it.");
 
-  BuildPalette();
-  auto* inspector = Make<vcl::TPanel>(FMain.get(), FMain.get(), 0, 84, 400, 616);
-  inspector->setCaption("");
-  BuildInspector(inspector);
-  auto* side = Make<vcl::TPanel>(FMain.get(), FMain.get(), 404, 84, 496, 616);
-  side->setCaption("");
-  BuildModules(side);
+  FInspector->OnError = [this](const std::string& message) { ShowError(Q(message)); };
+  FInspector->OnPicture = [this](int row) { EditPicture(row); };
+  FInspector->OnColor = [this](int row) { EditColor(row); };
 
-  FDesigner.OnSelectionChanged = [this] {
-    FTop = 0;
-    for (TLine& line : FLines) line.Pending = false;
-    UpdateInspector();
-    UpdatePaletteMarks();
-  };
-  FDesigner.OnValuesChanged = [this] { UpdateInspector(); };
+  FDesigner.OnSelectionChanged = [this] { FInspector->Rebuild(); };
+  FDesigner.OnValuesChanged = [this] { FInspector->UpdateValues(); };
+  FDesigner.OnStateChanged = [this] { UpdateTitle(); };
+  FDesigner.OnPaletteChanged = [this] { UpdatePaletteMarks(); };
   FDesigner.OnFormChanged = [this] {
-    SetStatus(FDesigner.FileName().empty() ? "New form" : "Opened " + FDesigner.FileName());
-    if (FMain->HandleAllocated()) ShowDesignedForm();
+    statusBar()->showMessage(FDesigner.FileName().empty() ? QString("New form")
+                                                          : "Opened " + Q(FDesigner.FileName()));
+    if (isVisible() && !FFormClosed) ShowDesignedForm();
   };
-  UpdateInspector();
+  FDesigner.OnContextMenu = [this](vcl::TPoint at) {
+    QTimer::singleShot(0, this, [this, at] { FEditMenu->exec(QPoint(at.X, at.Y)); });
+  };
+  FDesigner.OnError = [this](const std::string& message) {
+    QTimer::singleShot(0, this, [this, message] { ShowError(Q(message)); });
+  };
+  FDesigner.OnCloseQuery = [this] {
+    if (FClosing) return true;
+    if (!MaySetFormAside()) return false;
+    // The form is closed: an empty one waits, hidden, for New or Open.
+    QTimer::singleShot(0, this, [this] {
+      FFormClosed = true;
+      FDesigner.NewForm();
+    });
+    return true;
+  };
+  UpdateTitle();
+  UpdatePaletteMarks();
+  FInspector->Rebuild();
+  resize(460, 720);
 }
 
 THostWindow::~THostWindow() {
   FDesigner.OnSelectionChanged = nullptr;
   FDesigner.OnValuesChanged = nullptr;
+  FDesigner.OnStateChanged = nullptr;
+  FDesigner.OnPaletteChanged = nullptr;
   FDesigner.OnFormChanged = nullptr;
+  FDesigner.OnContextMenu = nullptr;
+  FDesigner.OnError = nullptr;
+  FDesigner.OnCloseQuery = nullptr;
 }
 
-void THostWindow::ShowDesignedForm() {
-  vcl::TForm* form = FDesigner.Form();
-  // Beside the host's window rather than under it; the form keeps its own place.
-  form->setShownAt(vcl::TPoint{FMain->Left() + FMain->Width() + 16, FMain->Top()});
-  form->Show();
-}
+// ---- menus ----
 
-// ---- palette ----
+void THostWindow::BuildMenus() {
+  // Shortcuts work in the designed form's window as well as here; text
+  // fields keep their own Ctrl+Z, Ctrl+C and the like.
+  auto add = [this](QMenu* menu, const QString& text, const QList<QKeySequence>& keys,
+                    std::function<void()> run) {
+    QAction* action = menu->addAction(text);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    addAction(action);
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu("&File");
+  add(file, "&New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { New(); });
+  add(file, "&Open...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { Open(); });
+  FSave = add(file, "&Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { Save(); });
+  add(file, "Save &As...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveAs(); });
+  file->addSeparator();
+  add(file, "&Quit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
 
-void THostWindow::BuildPalette() {
-  MakeButton(FMain.get(), FMain.get(), 6, 36, 64, "Select", [this] {
-    FDesigner.setPaletteClass(nullptr);
-    UpdatePaletteMarks();
+  auto guarded = [this](std::function<void()> run) {
+    return [this, run = std::move(run)] {
+      try {
+        run();
+      } catch (const std::exception& e) {
+        ShowError(Q(e.what()));
+      }
+    };
+  };
+  FEditMenu = menuBar()->addMenu("&Edit");
+  FUndo = add(FEditMenu, "&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+              guarded([this] { FDesigner.Undo(); }));
+  FRedo = add(FEditMenu, "&Redo",
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+              guarded([this] { FDesigner.Redo(); }));
+  FEditMenu->addSeparator();
+  add(FEditMenu, "Cu&t", {QKeySequence(Qt::CTRL | Qt::Key_X)},
+      guarded([this] { FDesigner.CutSelection(); }));
+  add(FEditMenu, "&Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)},
+      guarded([this] { FDesigner.CopySelection(); }));
+  add(FEditMenu, "&Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)},
+      guarded([this] { FDesigner.Paste(); }));
+  // The Delete key belongs to whatever has the focus: shown here, taken by
+  // the designed form's window.
+  add(FEditMenu, "&Delete\tDel", {}, guarded([this] { FDesigner.DeleteSelection(); }));
+  add(FEditMenu, "Select &All", {QKeySequence(Qt::CTRL | Qt::Key_A)},
+      [this] { FDesigner.SelectAll(); });
+  FEditMenu->addSeparator();
+  add(FEditMenu, "Bring to &Front", {}, guarded([this] { FDesigner.BringToFront(); }));
+  add(FEditMenu, "Send to &Back", {}, guarded([this] { FDesigner.SendToBack(); }));
+
+  QMenu* view = menuBar()->addMenu("&View");
+  FSnap = add(view, "Snap to &Grid (8 pixels)", {},
+              [this] { FDesigner.setSnapToGrid(FSnap->isChecked()); });
+  FSnap->setCheckable(true);
+  FSnap->setChecked(FDesigner.SnapToGrid());
+  add(view, "&Form", {QKeySequence(Qt::Key_F12)}, [this] {
+    FFormClosed = false;
+    ShowDesignedForm();
   });
-  FPalette = Make<vcl::TPageControl>(FMain.get(), FMain.get(), 76, 4, 820, 76);
-  for (const vcl::TPalettePage& page : FDesigner.Environment().Pages()) {
-    auto* sheet = new vcl::TTabSheet(FMain.get());
-    sheet->setPageControl(FPalette);
-    sheet->setCaption(page.Name);
-    int x = 6;
-    for (const vcl::TClassInfo* cls : page.Classes) {
-      auto* entry = Make<vcl::TPanel>(FMain.get(), sheet, x, 6, 34, 34);
-      entry->setCaption("");
-      auto* image = Make<vcl::TImage>(FMain.get(), entry, 5, 5, 24, 24);
-      image->setHint(cls->Name());
-      image->setShowHint(true);
-      if (!FDesigner.Environment().LoadGlyph(*cls, *image->Picture()))
-        entry->setCaption(cls->Name().substr(1, 3));
-      image->setOnClick(vcl::TNotifyEvent([this, cls](vcl::TObject*) {
-        FDesigner.setPaletteClass(FDesigner.PaletteClass() == cls ? nullptr : cls);
-        UpdatePaletteMarks();
-        if (FDesigner.PaletteClass() != nullptr)
-          SetStatus("Click on the form to place a " + cls->Name());
-      }));
-      FEntries.emplace_back(cls, entry);
-      x += 38;
-    }
-    if (FPalette->ActivePage() == nullptr) FPalette->setActivePage(sheet);
-  }
+  add(view, "&Properties", {QKeySequence(Qt::Key_F11)}, [this] {
+    activateWindow();
+    FInspector->setFocus();
+  });
 }
 
-vcl::TImage* THostWindow::PaletteEntry(const std::string& className) const {
-  for (const auto& [cls, panel] : FEntries)
-    if (vcl::SameTextFolded(cls->Name(), className) && panel->ControlCount() > 0)
-      return dynamic_cast<vcl::TImage*>(panel->Controls(0));
+void THostWindow::UpdateTitle() {
+  setWindowTitle(Q(FDesigner.DisplayName()) + "[*] - Design host");
+  setWindowModified(FDesigner.Modified());
+  FUndo->setEnabled(FDesigner.CanUndo());
+  FUndo->setText(FDesigner.CanUndo() ? "&Undo " + Q(FDesigner.UndoLabel()) : QString("&Undo"));
+  FRedo->setEnabled(FDesigner.CanRedo());
+  FRedo->setText(FDesigner.CanRedo() ? "&Redo " + Q(FDesigner.RedoLabel()) : QString("&Redo"));
+}
+
+// ---- palette and modules ----
+
+QWidget* THostWindow::BuildPalette() {
+  auto* bar = new QWidget(this);
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FPaletteGroup = new QButtonGroup(bar);
+  FSelectButton = new QToolButton(bar);
+  FSelectButton->setText("Select");
+  FSelectButton->setAccessibleName("Select");
+  FSelectButton->setToolTip("Select and move components (Escape)");
+  FSelectButton->setCheckable(true);
+  FPaletteGroup->addButton(FSelectButton);
+  connect(FSelectButton, &QToolButton::clicked, this,
+          [this] { FDesigner.setPaletteClass(nullptr); });
+  layout->addWidget(FSelectButton, 0, Qt::AlignBottom);
+  FPalette = new QTabWidget(bar);
+  FPalette->setAccessibleName("Component palette");
+  for (const vcl::TPalettePage& page : FDesigner.Environment().Pages()) {
+    auto* sheet = new QWidget(FPalette);
+    auto* row = new QHBoxLayout(sheet);
+    row->setContentsMargins(4, 4, 4, 4);
+    for (const vcl::TClassInfo* cls : page.Classes) {
+      auto* button = new QToolButton(sheet);
+      vcl::TBitmap glyph;
+      if (FDesigner.Environment().LoadGlyph(*cls, glyph)) {
+        button->setIcon(GlyphIcon(glyph));
+        button->setIconSize(QSize(glyph.Width(), glyph.Height()));
+      } else {
+        button->setText(Q(cls->Name().substr(1)));
+      }
+      button->setAccessibleName(Q(cls->Name()));
+      button->setToolTip(Q(cls->Name()) + ": click, then click on the form to place one");
+      button->setCheckable(true);
+      button->setAutoRaise(true);
+      FPaletteGroup->addButton(button);
+      connect(button, &QToolButton::clicked, this, [this, cls] {
+        FDesigner.setPaletteClass(FDesigner.PaletteClass() == cls ? nullptr : cls);
+        if (FDesigner.PaletteClass() != nullptr) {
+          statusBar()->showMessage("Click on the form to place a " + Q(cls->Name()) +
+                                   " (with Shift held, to place several)");
+          if (FFormClosed) {
+            FFormClosed = false;
+            ShowDesignedForm();
+          }
+        }
+      });
+      FPaletteButtons[cls] = button;
+      row->addWidget(button);
+    }
+    row->addStretch(1);
+    FPalette->addTab(sheet, Q(page.Name));
+  }
+  layout->addWidget(FPalette, 1);
+  return bar;
+}
+
+QToolButton* THostWindow::PaletteButton(const std::string& className) const {
+  for (const auto& [cls, button] : FPaletteButtons)
+    if (vcl::SameTextFolded(cls->Name(), className)) return button;
   return nullptr;
 }
 
 void THostWindow::UpdatePaletteMarks() {
-  for (const auto& [cls, panel] : FEntries)
-    panel->setBevelOuter(cls == FDesigner.PaletteClass() ? vcl::bvLowered : vcl::bvRaised);
+  const vcl::TClassInfo* chosen = FDesigner.PaletteClass();
+  FSelectButton->setChecked(chosen == nullptr);
+  for (const auto& [cls, button] : FPaletteButtons) button->setChecked(cls == chosen);
 }
 
-// ---- modules and the form file ----
-
-void THostWindow::BuildModules(vcl::TPanel* panel) {
-  MakeLabel(FMain.get(), panel, 8, 6, "Installed modules:");
-  int y = 28;
+QWidget* THostWindow::BuildModules() {
+  auto* box = new QGroupBox("Installed modules", this);
+  auto* layout = new QVBoxLayout(box);
   for (const vcl::TInstalledModule& m : FDesigner.Environment().Modules()) {
     std::string head = BaseName(m.FileName);
     head += m.Version ? "   version " + vcl::VersionToString(m.Version->FileVersion)
                       : std::string("   (no version information)");
-    FModuleLabels.push_back(MakeLabel(FMain.get(), panel, 8, y, head));
-    FModuleLabels.push_back(MakeLabel(FMain.get(), panel, 20, y + 18,
-                                      m.Description.empty() ? "(no description)" : m.Description));
-    y += 44;
-  }
-  MakeLabel(FMain.get(), panel, 8, 300,
-            "Pick a glyph on the palette, then click on the form to place it.");
-  MakeLabel(FMain.get(), panel, 8, 318, "Click selects, Ctrl+click adds, Delete removes.");
-  MakeButton(FMain.get(), panel, 8, 350, 80, "New", [this] { NewClicked(); });
-  MakeButton(FMain.get(), panel, 96, 350, 80, "Open...", [this] { OpenClicked(); });
-  FSave = MakeButton(FMain.get(), panel, 184, 350, 80, "Save", [this] { SaveClicked(); });
-  FStatus = MakeLabel(FMain.get(), panel, 8, 390, "");
-}
-
-void THostWindow::SetStatus(const std::string& text) {
-  if (FStatus != nullptr) FStatus->setCaption(text);
-}
-
-void THostWindow::ShowError(const std::string& text) {
-  vcl::MessageBox(vcl::Application->Handle(), text, "Design host", vcl::MB_OK | vcl::MB_ICONERROR);
-}
-
-void THostWindow::NewClicked() {
-  FDesigner.NewForm();
-}
-
-void THostWindow::OpenClicked() {
-  vcl::TOpenDialog dialog(nullptr);
-  dialog.setTitle("Open a form file");
-  dialog.setFilter("Form files (*.dfm)|*.dfm|All files (*)|*");
-  dialog.setOptions({vcl::ofPathMustExist, vcl::ofFileMustExist});
-  if (!dialog.Execute()) return;
-  try {
-    FDesigner.OpenForm(dialog.FileName());
-  } catch (const std::exception& e) {
-    ShowError("Cannot open " + dialog.FileName() + ":\n" + e.what());
-  }
-}
-
-void THostWindow::SaveClicked() {
-  if (!ApplyPending()) return;
-  std::string target = FDesigner.FileName();
-  if (target.empty()) {
-    vcl::TOpenDialog dialog(nullptr);
-    dialog.setTitle("Save the form as");
-    dialog.setFilter("Form files (*.dfm)|*.dfm");
-    dialog.setDefaultExt("dfm");
-    dialog.setOptions({vcl::ofPathMustExist});
-    if (!dialog.Execute()) return;
-    target = dialog.FileName();
-  }
-  try {
-    FDesigner.SaveForm(target);
-    SetStatus("Saved " + target);
-  } catch (const std::exception& e) {
-    ShowError(e.what());
-  }
-}
-
-// ---- inspector ----
-
-void THostWindow::BuildInspector(vcl::TPanel* panel) {
-  FHeading = MakeLabel(FMain.get(), panel, 8, 6, "");
-  for (int i = 0; i < VisibleRows; ++i) {
-    const int y = kFirstLine + i * kLineHeight;
-    TLine line;
-    line.Label = MakeLabel(FMain.get(), panel, 8, y + 4, "");
-    line.Label->setAutoSize(false);
-    line.Label->setWidth(150);
-    line.Edit = Make<vcl::TComboBox>(FMain.get(), panel, 160, y, 190, 22);
-    line.Edit->setOnChange(vcl::TNotifyEvent([this, i](vcl::TObject*) { LineChanged(i); }));
-    line.Button = Make<vcl::TButton>(FMain.get(), panel, 354, y, 30, 22);
-    line.Button->setCaption("...");
-    line.Button->setOnClick(vcl::TNotifyEvent([this, i](vcl::TObject*) {
-      const int row = FTop + i;
-      try {
-        FDesigner.EditRow(row);
-      } catch (const std::exception& e) {
-        ShowError(e.what());
-      }
-    }));
-    FLines.push_back(line);
-  }
-  const int y = kFirstLine + VisibleRows * kLineHeight + 8;
-  MakeButton(FMain.get(), panel, 8, y, 60, "Prev", [this] {
-    if (!ApplyPending()) return;
-    FTop = std::max(0, FTop - VisibleRows);
-    UpdateInspector();
-  });
-  MakeButton(FMain.get(), panel, 72, y, 60, "Next", [this] {
-    if (!ApplyPending()) return;
-    if (FTop + VisibleRows < static_cast<int>(FDesigner.Rows().size())) FTop += VisibleRows;
-    UpdateInspector();
-  });
-  FRange = MakeLabel(FMain.get(), panel, 140, y + 5, "");
-  FApply = MakeButton(FMain.get(), panel, 294, y, 90, "Apply", [this] { ApplyPending(); });
-  FApply->setDefault(true);
-}
-
-int THostWindow::ShowRow(int row) {
-  if (row < 0 || row >= static_cast<int>(FDesigner.Rows().size())) return -1;
-  if (row < FTop || row >= FTop + VisibleRows) {
-    for (TLine& line : FLines) line.Pending = false;
-    FTop = row / VisibleRows * VisibleRows;
-    UpdateInspector();
-  }
-  return row - FTop;
-}
-
-void THostWindow::UpdateInspector() {
-  FUpdating = true;
-  const auto& rows = FDesigner.Rows();
-  const auto& sel = FDesigner.Selection();
-  if (sel.size() == 1) {
-    auto* c = dynamic_cast<vcl::TComponent*>(sel.front());
-    FHeading->setCaption("Properties of " + (c != nullptr ? c->Name() + ": " : std::string()) +
-                         sel.front()->ClassName());
-  } else {
-    FHeading->setCaption("Properties of " + std::to_string(sel.size()) + " selected components");
-  }
-  for (int i = 0; i < VisibleRows; ++i) {
-    TLine& line = FLines[static_cast<std::size_t>(i)];
-    const int r = FTop + i;
-    const bool shown = r < static_cast<int>(rows.size());
-    line.Label->setVisible(shown);
-    line.Edit->setVisible(shown);
-    line.Button->setVisible(shown && rows[static_cast<std::size_t>(r)].HasButton());
-    if (!shown) continue;
-    const TInspectorRow& row = rows[static_cast<std::size_t>(r)];
-    line.Label->setCaption(std::string(static_cast<std::size_t>(row.Level) * 3, ' ') + row.Name);
-    // Text typed but not yet applied stays as typed.
-    if (line.Pending) continue;
-    // A read-only row offers its value and nothing to type into.
-    const std::vector<std::string>& values =
-        row.ReadOnly() ? std::vector<std::string>{row.Value} : row.Values;
-    if (line.Edit->Items()->Items() != values) {
-      vcl::TStringList list;
-      for (const auto& v : values) list.Add(v);
-      line.Edit->setItems(&list);
+    auto* name = new QLabel(Q(head), box);
+    auto* description =
+        new QLabel("    " + Q(m.Description.empty() ? "(no description)" : m.Description), box);
+    description->setWordWrap(true);
+    for (QLabel* l : {name, description}) {
+      l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      layout->addWidget(l);
+      FModuleLabels.push_back(l);
     }
-    line.Edit->setStyle(row.ReadOnly() ? vcl::csDropDownList : vcl::csDropDown);
-    line.Edit->setText(row.Value);
-    if (row.ReadOnly() && line.Edit->Items()->Count() > 0) line.Edit->setItemIndex(0);
   }
-  const int total = static_cast<int>(rows.size());
-  FRange->setCaption(total == 0 ? std::string("no properties")
-                                : std::to_string(FTop + 1) + "-" +
-                                      std::to_string(std::min(total, FTop + VisibleRows)) + " of " +
-                                      std::to_string(total));
-  FUpdating = false;
+  layout->addStretch(1);
+  return box;
 }
 
-void THostWindow::LineChanged(int line) {
-  if (FUpdating) return;
-  const int r = FTop + line;
-  const auto& rows = FDesigner.Rows();
-  if (r >= static_cast<int>(rows.size()) || rows[static_cast<std::size_t>(r)].ReadOnly()) return;
-  TLine& l = FLines[static_cast<std::size_t>(line)];
-  // A pick from the list takes effect at once, and so does every change of a
-  // row whose editor asks for it; other typed text waits for Apply (or Enter).
-  const TInspectorRow& row = rows[static_cast<std::size_t>(r)];
-  if ((l.Edit->ItemIndex() >= 0 && !row.Values.empty()) ||
-      row.Attributes.Contains(vcl::paAutoUpdate)) {
-    Commit(line);
-  } else {
-    l.Pending = true;
+// ---- the designed form ----
+
+void THostWindow::ShowAll() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    resize(width(), std::min(height(), area.height() - 40));
+    move(area.topLeft());
+  }
+  show();
+  ShowDesignedForm();
+}
+
+void THostWindow::ShowDesignedForm() {
+  vcl::TForm* form = FDesigner.Form();
+  const QScreen* screen =
+      this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    const QRect host = frameGeometry();
+    // The window frame the desktop adds, as it adds one to the host.
+    const int frameW = std::max(0, host.width() - geometry().width());
+    const int frameH = std::max(0, host.height() - geometry().height());
+    const int w = form->ClientWidth() + frameW;
+    const int h = form->ClientHeight() + frameH;
+    constexpr int kGap = 8;
+    int x = host.right() + 1 + kGap;
+    if (x + w > area.right() + 1) {
+      // Left of the host, or as far right as the screen allows.
+      x = host.left() - kGap - w >= area.left() ? host.left() - kGap - w
+                                                : std::max(area.left(), area.right() + 1 - w);
+    }
+    const int y = std::clamp(host.top(), area.top(), std::max(area.top(), area.bottom() + 1 - h));
+    form->setShownAt(vcl::TPoint{x, y});
+  }
+  form->Show();
+}
+
+bool THostWindow::MaySetFormAside() {
+  if (!FDesigner.Modified()) return true;
+  QMessageBox box(QMessageBox::Warning, "Design host",
+                  "Save the changes to " + Q(FDesigner.DisplayName()) + "?",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setInformativeText("Your changes are lost if you do not save them.");
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return Save();
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
   }
 }
 
-bool THostWindow::Commit(int line) {
-  TLine& l = FLines[static_cast<std::size_t>(line)];
-  l.Pending = false;
-  const int r = FTop + line;
+void THostWindow::closeEvent(QCloseEvent* event) {
+  if (!MaySetFormAside()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // The designed form's window closes with the host, without asking again.
+  FClosing = true;
+  FDesigner.Form()->Close();
+  QTimer::singleShot(0, qApp, &QApplication::quit);
+}
+
+// ---- the file commands ----
+
+bool THostWindow::New() {
+  if (!MaySetFormAside()) return false;
+  FFormClosed = false;
+  FDesigner.NewForm();
+  return true;
+}
+
+bool THostWindow::Open() {
+  if (!MaySetFormAside()) return false;
+  QFileDialog dialog(this, "Open a form file");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({"Form files (*.dfm)", "All files (*)"});
+  if (!FDesigner.FileName().empty())
+    dialog.setDirectory(QFileInfo(Q(FDesigner.FileName())).absolutePath());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return OpenFile(dialog.selectedFiles().first());
+}
+
+bool THostWindow::OpenFile(const QString& fileName) {
   try {
-    FDesigner.SetRowValue(r, l.Edit->Text());
-    SetStatus("");
+    FFormClosed = false;
+    FDesigner.OpenForm(fileName.toStdString());
     return true;
   } catch (const std::exception& e) {
-    ShowError(e.what());
-    UpdateInspector();  // the old value again
+    ShowError("Cannot open the form:\n" + Q(e.what()));
     return false;
   }
 }
 
-bool THostWindow::ApplyPending() {
-  for (int i = 0; i < VisibleRows; ++i)
-    if (FLines[static_cast<std::size_t>(i)].Pending && !Commit(i)) return false;
-  return true;
+bool THostWindow::Save() {
+  if (FDesigner.FileName().empty()) return SaveAs();
+  return SaveTo(Q(FDesigner.FileName()));
+}
+
+bool THostWindow::SaveAs() {
+  QFileDialog dialog(this, "Save the form as");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({"Form files (*.dfm)", "All files (*)"});
+  dialog.setDefaultSuffix("dfm");
+  if (FDesigner.FileName().empty()) {
+    dialog.selectFile(Q(FDesigner.Form()->Name() + ".dfm"));
+  } else {
+    dialog.setDirectory(QFileInfo(Q(FDesigner.FileName())).absolutePath());
+    dialog.selectFile(QFileInfo(Q(FDesigner.FileName())).fileName());
+  }
+  // Replacing a file that exists is asked about by the dialog itself.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return SaveTo(dialog.selectedFiles().first());
+}
+
+bool THostWindow::SaveTo(const QString& fileName) {
+  try {
+    FDesigner.SaveForm(fileName.toStdString());
+    statusBar()->showMessage("Saved " + fileName);
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("The form was not saved; the file is as it was.\n" + Q(e.what()));
+    return false;
+  }
+}
+
+void THostWindow::ShowError(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, "Design host", text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+// ---- the inspector's dialogs ----
+
+void THostWindow::EditPicture(int row) {
+  const auto& rows = FDesigner.Rows();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+  const TInspectorRow& r = rows[static_cast<std::size_t>(row)];
+  const vcl::TPropInfo& prop = r.Editor->GetPropInfo();
+  const auto* current =
+      prop.GetObject ? dynamic_cast<const vcl::TBitmap*>(prop.GetObject(*r.Editor->GetComponent(0)))
+                     : nullptr;
+  TPictureDialog dialog(current, Q(r.Path), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  try {
+    if (dialog.Choice() == TPictureDialog::TChoice::Load)
+      FDesigner.LoadPicture(row, dialog.FileName().toStdString());
+    else if (dialog.Choice() == TPictureDialog::TChoice::Clear)
+      FDesigner.SetRowValue(row, "");
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+  }
+}
+
+void THostWindow::EditColor(int row) {
+  const auto& rows = FDesigner.Rows();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+  const TInspectorRow& r = rows[static_cast<std::size_t>(row)];
+  const vcl::TColor rgb = vcl::ColorToRGB(static_cast<vcl::TColor>(r.Editor->GetOrdValue()));
+  QColorDialog dialog(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF), this);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  dialog.setWindowTitle("Colour of " + Q(r.Path));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QColor c = dialog.selectedColor();
+  // The form file's notation: $00BBGGRR.
+  const QString value = QString("$00%1%2%3")
+                            .arg(c.blue(), 2, 16, QChar('0'))
+                            .arg(c.green(), 2, 16, QChar('0'))
+                            .arg(c.red(), 2, 16, QChar('0'))
+                            .toUpper();
+  FInspector->Commit(row, value.toStdString());
 }
 
 }  // namespace designhost

@@ -1,84 +1,98 @@
 #pragma once
-// The design host's own window, built from the framework's controls: the
-// palette with its pages, the list of installed modules, the buttons for
-// the form file and the property inspector. It shows the designer's state
-// and hands input to it; the form being designed is a window of its own.
+// The design host's own window, made of Qt widgets beside the framework
+// form it designs: the menus and their shortcuts, the component palette,
+// the property inspector and the list of installed modules. It asks before
+// anything unsaved is lost, saves with a real save dialog, and shows the
+// designed form in a window of its own where the screen has room.
 
-#include <memory>
+#include <QMainWindow>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "formdesigner.h"
-#include "vcl/comctrls.h"
-#include "vcl/extctrls.h"
-#include "vcl/forms.h"
-#include "vcl/stdctrls.h"
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+
+namespace vcl {
+class TClassInfo;
+}
 
 namespace designhost {
 
-class THostWindow {
+class TFormDesigner;
+class TInspectorView;
+
+class THostWindow : public QMainWindow {
  public:
-  // Rows of the inspector shown at a time; Prev and Next page through the rest.
-  static constexpr int VisibleRows = 22;
-
   explicit THostWindow(TFormDesigner& designer);
-  ~THostWindow();
-  THostWindow(const THostWindow&) = delete;
-  THostWindow& operator=(const THostWindow&) = delete;
+  ~THostWindow() override;
 
-  vcl::TForm& MainForm() const { return *FMain; }
-  // Shows the designed form (after the main window, to its right).
+  // Shows the host at the screen's top-left corner and the designed form
+  // beside it.
+  void ShowAll();
+  // Shows the designed form where the screen has room for it beside the
+  // host (the form's own Left and Top stay as they are).
   void ShowDesignedForm();
 
+  // ---- the file commands, as the menu runs them ----
+  // Each asks first when unsaved changes would be lost. False: cancelled,
+  // or failed (and said why).
+  bool New();
+  bool Open();
+  bool OpenFile(const QString& fileName);
+  bool Save();
+  bool SaveAs();
+  // Unsaved changes: asks Save, Discard or Cancel. True when the form may
+  // go (it was saved, the changes discarded, or there were none).
+  bool MaySetFormAside();
+
   // ---- for tests and scripts ----
-  vcl::TPageControl* Palette() const { return FPalette; }
-  // The entry (its glyph) of a palette class; nullptr when absent.
-  vcl::TImage* PaletteEntry(const std::string& className) const;
-  const std::vector<vcl::TLabel*>& ModuleLabels() const { return FModuleLabels; }
-  // Pages the inspector so that `row` shows; the index of its line.
-  int ShowRow(int row);
-  vcl::TLabel* RowLabel(int line) const { return FLines[static_cast<std::size_t>(line)].Label; }
-  vcl::TComboBox* RowEdit(int line) const { return FLines[static_cast<std::size_t>(line)].Edit; }
-  vcl::TButton* RowButton(int line) const { return FLines[static_cast<std::size_t>(line)].Button; }
-  vcl::TButton* ApplyButton() const { return FApply; }
-  vcl::TButton* SaveButton() const { return FSave; }
-  vcl::TLabel* StatusLabel() const { return FStatus; }
-  // Applies every typed value not yet applied; false when one was refused.
-  bool ApplyPending();
+  TInspectorView* Inspector() const { return FInspector; }
+  QToolButton* PaletteButton(const std::string& className) const;
+  QToolButton* SelectButton() const { return FSelectButton; }
+  QTabWidget* Palette() const { return FPalette; }
+  const std::vector<QLabel*>& ModuleLabels() const { return FModuleLabels; }
+  QAction* UndoAction() const { return FUndo; }
+  QAction* RedoAction() const { return FRedo; }
+  QAction* SaveAction() const { return FSave; }
+  QAction* SnapAction() const { return FSnap; }
+  // The menu the designed form's right click shows.
+  QMenu* EditMenu() const { return FEditMenu; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  struct TLine {
-    vcl::TLabel* Label = nullptr;
-    vcl::TComboBox* Edit = nullptr;
-    vcl::TButton* Button = nullptr;
-    bool Pending = false;
-  };
-  void BuildPalette();
-  void BuildModules(vcl::TPanel* panel);
-  void BuildInspector(vcl::TPanel* panel);
-  void UpdateInspector();
+  void BuildMenus();
+  QWidget* BuildPalette();
+  QWidget* BuildModules();
+  void UpdateTitle();
   void UpdatePaletteMarks();
-  void LineChanged(int line);
-  bool Commit(int line);
-  void ShowError(const std::string& text);
-  void SetStatus(const std::string& text);
-  void NewClicked();
-  void OpenClicked();
-  void SaveClicked();
+  void ShowError(const QString& text);
+  void EditPicture(int row);
+  void EditColor(int row);
+  bool SaveTo(const QString& fileName);
 
   TFormDesigner& FDesigner;
-  std::unique_ptr<vcl::TForm> FMain;
-  vcl::TPageControl* FPalette = nullptr;
-  std::vector<std::pair<const vcl::TClassInfo*, vcl::TPanel*>> FEntries;
-  std::vector<vcl::TLabel*> FModuleLabels;
-  vcl::TLabel* FHeading = nullptr;
-  std::vector<TLine> FLines;
-  int FTop = 0;
-  vcl::TLabel* FRange = nullptr;
-  vcl::TButton* FApply = nullptr;
-  vcl::TButton* FSave = nullptr;
-  vcl::TLabel* FStatus = nullptr;
-  bool FUpdating = false;
+  TInspectorView* FInspector = nullptr;
+  QTabWidget* FPalette = nullptr;
+  QToolButton* FSelectButton = nullptr;
+  QButtonGroup* FPaletteGroup = nullptr;
+  std::map<const vcl::TClassInfo*, QToolButton*> FPaletteButtons;
+  std::vector<QLabel*> FModuleLabels;
+  QMenu* FEditMenu = nullptr;
+  QAction* FSave = nullptr;
+  QAction* FUndo = nullptr;
+  QAction* FRedo = nullptr;
+  QAction* FSnap = nullptr;
+  // The designed form's window was closed: the next form stays hidden
+  // until New, Open or View > Form shows it.
+  bool FFormClosed = false;
+  bool FClosing = false;
 };
 
 }  // namespace designhost

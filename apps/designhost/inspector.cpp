@@ -70,7 +70,8 @@ void TFormDesigner::AddRows(std::vector<std::unique_ptr<vcl::TPropertyEditor>> e
     row.Parent = parent;
     ReadRow(row);
     row.Kind = KindOf(*row.Editor, row.Attributes, underSet);
-    row.Path = parent < 0 ? row.Name : FRows[static_cast<std::size_t>(parent)].Path + "." + row.Name;
+    row.Path =
+        parent < 0 ? row.Name : FRows[static_cast<std::size_t>(parent)].Path + "." + row.Name;
     const bool nested = row.Attributes.Contains(vcl::paSubProperties);
     const bool isSet = row.Kind == TRowKind::Set;
     vcl::TPropertyEditor* editorOfRow = row.Editor.get();

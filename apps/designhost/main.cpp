@@ -1,9 +1,8 @@
 // The design host: installs component modules into a design environment,
 // shows their palette, and lets a person place components on a form, set
 // their properties in the inspector and save the form as a text form file.
-//
-//   designhost [FORM | --new] [--module FILE]... [--select NAME]...
 
+#include <QApplication>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +12,25 @@
 #include "vcl/designintf.h"
 #include "vcl/qt/qtapp.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: designhost [FORM | --new] [--module FILE]... [--select NAME]...\n"
+    "\n"
+    "Designs FORM (a text form file; by default the example form of links), or\n"
+    "an empty form with --new, in a window with the component palette and the\n"
+    "property inspector; the form itself shows in a window of its own.\n"
+    "\n"
+    "  --new          start with an empty, untitled form\n"
+    "  --module FILE  install this module instead of the link modules (again for more)\n"
+    "  --select NAME  select the component NAME at the start (again to add)\n"
+    "  --help         show this text\n"
+    "\n"
+    "Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+Shift+S make a new form, open, save and\n"
+    "save as; Ctrl+Z undoes and Ctrl+Shift+Z or Ctrl+Y redoes.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string formFile = DESIGNHOST_DEFAULT_FORM;
@@ -20,14 +38,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> select;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (a == "--new") {
       formFile.clear();
-    } else if ((a == "--module" || a == "--select") && i + 1 < args.size()) {
+    } else if (a == "--module" || a == "--select") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "designhost: " << a << " needs a value\n" << kUsage;
+        return 2;
+      }
       (a == "--module" ? modules : select).push_back(args[++i]);
     } else if (a.rfind("--", 0) != 0) {
       formFile = a;
     } else {
-      std::cerr << "usage: designhost [FORM | --new] [--module FILE]... [--select NAME]...\n";
+      std::cerr << "designhost: unknown option " << a << "\n" << kUsage;
       return 2;
     }
   }
@@ -44,12 +70,14 @@ int main(int argc, char** argv) {
     {
       designhost::TFormDesigner designer(environment);
       if (!formFile.empty()) designer.OpenForm(formFile);
-      for (const std::string& name : select)
-        if (auto* c = designer.Form()->FindComponent(name)) designer.Select(c, true);
+      for (const std::string& name : select) {
+        vcl::TComponent* c = designer.Form()->FindComponent(name);
+        if (c == nullptr) throw vcl::Exception("the form has no component named " + name);
+        designer.Select(c, designer.Selection().front() != designer.Form());
+      }
       designhost::THostWindow host(designer);
-      host.MainForm().Show();
-      host.ShowDesignedForm();
-      status = vcl::qt::Run(host.MainForm());
+      host.ShowAll();
+      status = QApplication::exec();
     }
     return status;
   } catch (const std::exception& e) {

@@ -55,7 +55,10 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedoneExactly) {
          select("Panel1");
          Key(vcl::VK_DELETE);
        }},
-      {"Move", [&] { Drag(Center(*designer, *first), {Center(*designer, *first).X + 40, 60}); }},
+      {"Move",
+       [&] {
+         Drag(Center(*designer, *first), {Center(*designer, *first).X + 40, 60});
+       }},
       {"Size",
        [&] {
          designer->Select(first);
@@ -278,8 +281,9 @@ TEST_F(DesignerTest, CopiedComponentsAreTextThatPastesBackEvenAfterEditing) {
   EXPECT_TRUE(nested->IsDesigning());
 
   // Edited in a text editor and pasted back, with the panel selected: onto it.
-  std::string edited = "object Changed: TUrlLabel\n  Left = 40\n  Top = 4\n"
-                       "  Caption = 'edited.example.org'\nend\n";
+  std::string edited =
+      "object Changed: TUrlLabel\n  Left = 40\n  Top = 4\n"
+      "  Caption = 'edited.example.org'\nend\n";
   designer->Select(panel);
   EXPECT_EQ(designer->PasteText(edited), 1);
   auto* changed = dynamic_cast<TUrlLabel*>(form->FindComponent("Changed"));

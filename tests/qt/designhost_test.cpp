@@ -1,176 +1,600 @@
-// The design host's windows on the offscreen platform: a link placed with
-// the palette and a click on the form, a value typed and applied, a bad value
-// refused with a message box, the About row's button, and the form saved
-// through the Save button and its file dialog.
+// The design host's windows on the offscreen platform, driven through the
+// host's own code paths with synthetic mouse drags, wheel turns and keys:
+// the wheel never edits, unsaved changes are asked about, Save As uses a
+// save dialog that asks before replacing, a form opened and saved keeps
+// its values, windowed controls are designed like graphic ones, and the
+// inspector's editors, picture and colour dialogs and the About row work.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "formdesigner.h"
 #include "hostwindow.h"
+#include "inspectorview.h"
+#include "picturedialog.h"
 #include "urllabel/urllabel.h"
 #include "vcl/designintf.h"
 #include "vcl/packages.h"
 #include "vcl/qt/qttesting.h"
+#include "vcl/stdctrls.h"
 #include "vcl/textform.h"
 
 namespace {
 
+using designhost::TFormDesigner;
+using designhost::THostWindow;
 using urllabel::TUrlLabel;
 
-// A control's top-left corner in its form's client co-ordinates.
-vcl::TPoint InForm(const vcl::TControl& control) {
-  vcl::TPoint p;
-  for (const vcl::TControl* c = &control; c->Parent() != nullptr; c = c->Parent()) {
-    p.X += c->Left();
-    p.Y += c->Top();
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Answers the modal windows the host opens, in order, each with its own
+// step (as a person would click in it); a step left over means a window
+// that never came.
+class TModalScript {
+ public:
+  using TStep = std::function<void(QWidget* window)>;
+  explicit TModalScript(std::deque<TStep> steps) : FSteps(std::move(steps)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      QWidget* window = QApplication::activeModalWidget();
+      if (window == nullptr || window == FLast || FSteps.empty()) return;
+      FLast = window;
+      TStep step = std::move(FSteps.front());
+      FSteps.pop_front();
+      step(window);
+    });
+    FTimer.start(10);
   }
-  return p;
+  std::size_t Left() const { return FSteps.size(); }
+
+ private:
+  std::deque<TStep> FSteps;
+  QPointer<QWidget> FLast;
+  QTimer FTimer;
+};
+
+// A step that presses the message box button with the role `button`, and
+// keeps the box's text.
+TModalScript::TStep Answer(QMessageBox::StandardButton button, QString* text = nullptr) {
+  return [button, text](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr) << window->metaObject()->className();
+    if (text != nullptr) *text = box->text() + "\n" + box->informativeText();
+    box->button(button)->click();
+  };
 }
 
-void Press(vcl::TButton& button) {
-  auto* b = qobject_cast<QAbstractButton*>(vcl::qt::ControlWidget(button));
-  ASSERT_NE(b, nullptr);
-  ASSERT_TRUE(b->isVisible());
-  b->click();
+// A step that picks `file` in a file dialog and accepts it.
+TModalScript::TStep ChooseFile(const std::filesystem::path& file,
+                               QFileDialog::AcceptMode* mode = nullptr) {
+  return [file, mode](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+    if (mode != nullptr) *mode = dialog->acceptMode();
+    // Typed into the file name field, as a person does.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(file.string()));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
 }
 
-TEST(DesignHostQt, PlaceEditAboutAndSave) {
-  // Kept for the whole program: a module finalised once stays finalised.
-  static vcl::HMODULE runtime = vcl::LoadPackage(URLLABEL_MODULE_PATH);
-  static vcl::HMODULE design = vcl::LoadPackage(URLLABEL_DESIGN_MODULE_PATH);
-  (void)runtime;
-  (void)design;
-  const auto file = std::filesystem::temp_directory_path() / "designhost_qt_test.dfm";
-  std::filesystem::remove(file);
+// Types `text` into a widget as the keyboard does; '\r' is Enter.
+void Type(QWidget* widget, const QString& text) {
+  widget->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+  for (const QChar c : text) {
+    const int key = c == '\r' ? static_cast<int>(Qt::Key_Return) : static_cast<int>(c.unicode());
+    const QString chars = c == '\r' ? QString() : QString(c);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, chars);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, chars);
+    QApplication::sendEvent(widget, &release);
+  }
+  // The view commits an edit finished with Enter once the key is handled.
+  QApplication::processEvents();
+}
 
-  vcl::TDesignEnvironment env;
-  env.InstallModule(URLLABEL_MODULE_PATH);
-  env.InstallModule(URLLABEL_DESIGN_MODULE_PATH);
-  designhost::TFormDesigner designer(env);
-  designhost::THostWindow host(designer);
-  host.MainForm().Show();
-  host.ShowDesignedForm();
-  ASSERT_EQ(host.Palette()->PageCount(), 1);
-  EXPECT_EQ(host.Palette()->Pages(0)->Caption(), "Varo");
-  ASSERT_EQ(host.ModuleLabels().size(), 4u);  // name and version, description; per module
-  EXPECT_NE(host.ModuleLabels()[0]->Caption().find("1.3.0.23"), std::string::npos);
+// Keys reach the window that is active, as they do on a desktop; the
+// host's shortcuts work in whichever of its windows that is.
+void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  window->activateWindow();
+  QApplication::processEvents();
+  vcl::qt::SendKey(window, key, modifiers);
+}
 
-  // Place: the glyph on the palette, then a click on the form.
-  vcl::TImage* glyph = host.PaletteEntry("TUrlLabel");
-  ASSERT_NE(glyph, nullptr);
-  EXPECT_EQ(glyph->Picture()->Width(), 24);
-  const vcl::TPoint g = InForm(*glyph);
-  vcl::qt::SendMouseClick(host.MainForm(), g.X + 12, g.Y + 12);
-  ASSERT_EQ(designer.PaletteClass(), &TUrlLabel::StaticClassInfo());
-  vcl::qt::SendMouseClick(*designer.Form(), 40, 30);
-  auto* link = dynamic_cast<TUrlLabel*>(designer.Form()->FindComponent("UrlLabel1"));
-  ASSERT_NE(link, nullptr);
-  EXPECT_EQ(link->Left(), 40);
-  EXPECT_EQ(link->Top(), 32);  // on the grid
-  EXPECT_TRUE(link->IsDesigning());
-  ASSERT_EQ(designer.Selection().size(), 1u);
-  EXPECT_EQ(designer.Selection()[0], link);
+// Lets the event loop run until `done` or a few seconds pass.
+bool Await(const std::function<bool()>& done) {
+  for (int i = 0; i < 400 && !done(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::sendPostedEvents();
+  }
+  return done();
+}
 
-  // A second one, placed and removed again with the Delete key.
-  vcl::qt::SendMouseClick(host.MainForm(), g.X + 12, g.Y + 12);
-  vcl::qt::SendMouseClick(*designer.Form(), 40, 90);
-  ASSERT_NE(designer.Form()->FindComponent("UrlLabel2"), nullptr);
-  vcl::qt::SendKey(vcl::qt::FormWidget(*designer.Form()), Qt::Key_Delete);
-  EXPECT_EQ(designer.Form()->FindComponent("UrlLabel2"), nullptr);
-  // A click on the first selects it again.
-  vcl::qt::SendMouseClick(*designer.Form(), 42, 32);
-  ASSERT_EQ(designer.Selection().size(), 1u);
-  EXPECT_EQ(designer.Selection()[0], link);
+class DesignHostQt : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Kept for the whole program: a module finalised once stays finalised.
+    static vcl::HMODULE runtime = vcl::LoadPackage(URLLABEL_MODULE_PATH);
+    static vcl::HMODULE design = vcl::LoadPackage(URLLABEL_DESIGN_MODULE_PATH);
+    (void)runtime;
+    (void)design;
+  }
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("designhost_qt_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    env = std::make_unique<vcl::TDesignEnvironment>();
+    env->InstallModule(URLLABEL_MODULE_PATH);
+    env->InstallModule(URLLABEL_DESIGN_MODULE_PATH);
+    designer = std::make_unique<TFormDesigner>(*env);
+    host = std::make_unique<THostWindow>(*designer);
+    host->ShowAll();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    host.reset();
+    designer.reset();
+    env.reset();
+    QApplication::processEvents();
+    std::filesystem::remove_all(dir);
+  }
 
-  // Typed text waits for Apply.
-  int line = host.ShowRow(designer.FindRow("Caption"));
-  ASSERT_GE(line, 0);
-  auto* caption = qobject_cast<QComboBox*>(vcl::qt::ControlWidget(*host.RowEdit(line)));
-  ASSERT_NE(caption, nullptr);
-  ASSERT_TRUE(caption->isEditable());
-  caption->setEditText("someone@example.org");
-  EXPECT_NE(link->Caption(), "someone@example.org");
-  Press(*host.ApplyButton());
-  EXPECT_EQ(link->Caption(), "someone@example.org");
+  vcl::TForm& Form() { return *designer->Form(); }
+  QWidget* FormWindow() { return vcl::qt::FormWidget(Form()); }
+  std::string FormText() { return vcl::WriteComponentToText(Form()); }
+  TUrlLabel* Link(const char* name) { return dynamic_cast<TUrlLabel*>(Form().FindComponent(name)); }
+  QTreeWidget* Tree() { return host->Inspector()->Tree(); }
+  QTreeWidgetItem* Item(std::string_view path) {
+    return host->Inspector()->ItemOf(designer->FindRow(path));
+  }
+  // Opens the value editor of a row and returns it.
+  QWidget* Editor(std::string_view path) {
+    host->Inspector()->EditRow(designer->FindRow(path));
+    QApplication::processEvents();
+    QTreeWidgetItem* item = Item(path);
+    return item != nullptr ? Tree()->itemWidget(item, 1) != nullptr
+                                 ? Tree()->itemWidget(item, 1)
+                                 : Tree()->viewport()->findChild<QWidget*>("valueEditor")
+                           : nullptr;
+  }
+  void OpenExample() {
+    const auto copy = dir / "links.dfm";
+    std::filesystem::copy_file(EXAMPLES_DIR "/links.dfm", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(host->OpenFile(QString::fromStdString(copy.string())));
+    QApplication::processEvents();
+  }
 
-  // A pick from the list takes effect at once.
-  line = host.ShowRow(designer.FindRow("LinkType"));
-  auto* kind = qobject_cast<QComboBox*>(vcl::qt::ControlWidget(*host.RowEdit(line)));
+  std::filesystem::path dir;
+  std::unique_ptr<vcl::TDesignEnvironment> env;
+  std::unique_ptr<TFormDesigner> designer;
+  std::unique_ptr<THostWindow> host;
+};
+
+TEST_F(DesignHostQt, TheWheelScrollsTheInspectorAndNeverChangesAValue) {
+  OpenExample();
+  designer->Select(Link("Mail"));
+  QApplication::processEvents();
+  const std::string before = FormText();
+  Tree()->verticalScrollBar()->setValue(0);
+  // Over an open drop-down of values...
+  auto* kind = qobject_cast<QComboBox*>(Editor("LinkType"));
   ASSERT_NE(kind, nullptr);
-  kind->setCurrentIndex(kind->findText("ltHttp"));
-  EXPECT_EQ(link->LinkType(), urllabel::ltHttp);
+  const int top = Tree()->verticalScrollBar()->value();
+  for (int notch = 0; notch < 3; ++notch) vcl::qt::SendWheel(kind, 5, 5, -120);
+  // ...over the colour's editor and over the list itself.
+  QWidget* color = Editor("LinkColor");
+  ASSERT_NE(color, nullptr);
+  for (QWidget* w : color->findChildren<QWidget*>()) vcl::qt::SendWheel(w, 3, 3, 120);
+  vcl::qt::SendWheel(Tree()->viewport(), 40, 40, -240);
+  // Over the designed form.
+  vcl::qt::SendWheel(FormWindow()->childAt(30, 60), 30, 60, -120);
+  QApplication::processEvents();
+  EXPECT_EQ(FormText(), before);
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(Link("Mail")->LinkType(), urllabel::ltEmail);
+  // The list moved instead: the wheel scrolled it.
+  EXPECT_NE(Tree()->verticalScrollBar()->value(), top);
+}
 
-  // A bad number: a message box says why, the old value stays.
+TEST_F(DesignHostQt, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {
+  OpenExample();
+  const auto file = dir / "links.dfm";
+  EXPECT_EQ(host->windowTitle(), "links.dfm[*] - Design host");
+  EXPECT_FALSE(host->isWindowModified());
+  // A move with the arrow key, in the designed form's window.
+  designer->Select(Link("Mail"));
+  Key(FormWindow(), Qt::Key_Right);
+  EXPECT_EQ(Link("Mail")->Left(), 17);
+  EXPECT_TRUE(host->isWindowModified());
+
+  // New: Cancel keeps everything.
+  QString question;
+  {
+    TModalScript script({Answer(QMessageBox::Cancel, &question)});
+    EXPECT_FALSE(host->New());
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_TRUE(question.contains("Save the changes to links.dfm?")) << question.toStdString();
+  EXPECT_EQ(Link("Mail")->Left(), 17);
+  // Closing the host: Cancel keeps it open.
+  {
+    TModalScript script({Answer(QMessageBox::Cancel)});
+    host->close();
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_TRUE(host->isVisible());
+  // Closing the designed form's window: Cancel keeps it open...
+  {
+    TModalScript script({Answer(QMessageBox::Cancel)});
+    FormWindow()->close();
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_TRUE(FormWindow()->isVisible());
+  EXPECT_EQ(Link("Mail")->Left(), 17);
+  // ...Save writes the file, and the form closes.
+  {
+    TModalScript script({Answer(QMessageBox::Save)});
+    FormWindow()->close();
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_NE(ReadFile(file).find("    Left = 17\n"), std::string::npos);
+  ASSERT_TRUE(Await([&] { return designer->FileName().empty(); }));
+  EXPECT_FALSE(FormWindow()->isVisible());
+
+  // Open asks too; Discard drops the change.
+  OpenExample();
+  vcl::TForm* opened = &Form();
+  designer->Select(Link("Mail"));
+  Key(FormWindow(), Qt::Key_Delete);
+  ASSERT_EQ(Link("Mail"), nullptr);
+  {
+    TModalScript script({Answer(QMessageBox::Discard), ChooseFile(file)});
+    EXPECT_TRUE(host->Open());
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_NE(&Form(), opened);
+  ASSERT_NE(Link("Mail"), nullptr);
+  EXPECT_FALSE(host->isWindowModified());
+}
+
+TEST_F(DesignHostQt, SaveAsUsesASaveDialogAndAsksBeforeReplacing) {
+  const auto file = dir / "built.dfm";
+  std::ofstream(file) << "object Old: TForm\nend\n";
+  designer->CreateComponent(TUrlLabel::StaticClassInfo(), &Form(), 16, 16);
+  EXPECT_EQ(host->windowTitle(), "Untitled[*] - Design host");
+
+  QString button, focused, replace;
+  auto inspect = [&](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) button = b->text();
+    focused = dialog->focusWidget() != nullptr ? dialog->focusWidget()->metaObject()->className()
+                                               : QString();
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(file.string()));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
+  // Ctrl+Shift+S in the designed form's window; the file exists: No keeps it.
+  {
+    TModalScript script({inspect, Answer(QMessageBox::No, &replace), [](QWidget* w) {
+                           QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+                         }});
+    Key(FormWindow(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Await([&] { return script.Left() == 0; }));
+  }
+  EXPECT_EQ(button.remove('&'), "Save");
+  EXPECT_EQ(focused, "QLineEdit");  // the file name field
+  EXPECT_TRUE(replace.contains("already exists")) << replace.toStdString();
+  EXPECT_EQ(ReadFile(file), "object Old: TForm\nend\n");
+  EXPECT_TRUE(designer->FileName().empty());
+  // Yes replaces it.
+  {
+    TModalScript script({ChooseFile(file), Answer(QMessageBox::Yes)});
+    EXPECT_TRUE(host->SaveAs());
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_NE(ReadFile(file).find("object UrlLabel1: TUrlLabel"), std::string::npos);
+  EXPECT_EQ(host->windowTitle(), "built.dfm[*] - Design host");
+  EXPECT_FALSE(host->isWindowModified());
+
+  // Ctrl+S saves to the same file without asking; a save that fails keeps
+  // the file and says why.
+  designer->Select(Form().FindComponent("UrlLabel1"));
+  Key(FormWindow(), Qt::Key_Down);
+  Key(FormWindow(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_NE(ReadFile(file).find("    Top = 17\n"), std::string::npos);
+  const std::string saved = ReadFile(file);
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);  // a folder where the file was
+  Key(FormWindow(), Qt::Key_Down);
+  QString why;
+  {
+    TModalScript script({Answer(QMessageBox::Ok, &why)});
+    EXPECT_FALSE(host->Save());
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_TRUE(why.contains("not saved")) << why.toStdString();
+  EXPECT_TRUE(why.contains("built.dfm")) << why.toStdString();
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  EXPECT_TRUE(host->isWindowModified());
+}
+
+TEST_F(DesignHostQt, GraphicAndWindowedControlsAreDraggedAndSizedAlike) {
+  vcl::TForm& form = Form();
+  auto* link = dynamic_cast<TUrlLabel*>(
+      designer->CreateComponent(TUrlLabel::StaticClassInfo(), &form, 16, 16));
+  auto* button = dynamic_cast<vcl::TButton*>(
+      designer->CreateComponent(vcl::TButton::StaticClassInfo(), &form, 16, 64));
+  ASSERT_NE(button, nullptr);
+  QApplication::processEvents();
+  auto* push = qobject_cast<QPushButton*>(vcl::qt::ControlWidget(*button));
+  ASSERT_NE(push, nullptr);
+  ASSERT_TRUE(push->isVisible());
+  int pressed = 0;
+  QObject::connect(push, &QPushButton::pressed, [&] { ++pressed; });
+
+  // The button is dragged by its middle, 21 pixels right: it lands on the grid.
+  const vcl::TRect b = designer->BoundsInForm(*button);
+  vcl::qt::SendMouseDrag(form, b.Left + 10, b.Top + 5, b.Left + 31, b.Top + 5);
+  EXPECT_EQ(button->Left(), 40);
+  EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{button});
+  QApplication::processEvents();
+  EXPECT_EQ(push->x(), 40);
+  // Its bottom-right handle sizes it, as a link's does.
+  const vcl::TRect r = designer->BoundsInForm(*button);
+  vcl::qt::SendMouseMove(form, r.Right, r.Bottom);
+  EXPECT_EQ(FormWindow()->childAt(r.Right, r.Bottom)->cursor().shape(), Qt::SizeFDiagCursor);
+  vcl::qt::SendMouseDrag(form, r.Right, r.Bottom, r.Right + 16, r.Bottom + 8);
+  EXPECT_EQ(button->BoundsRect(), (vcl::TRect{40, 64, 128, 96}));  // its edges on the grid
+  // The platform's button never saw a press.
+  EXPECT_EQ(pressed, 0);
+
+  // The link, with Ctrl, joins the selection; both move together.
+  const vcl::TRect l = designer->BoundsInForm(*link);
+  vcl::qt::SendMouseClick(form, l.Left + 4, l.Top + 4, Qt::LeftButton, Qt::ControlModifier);
+  ASSERT_EQ(designer->Selection().size(), 2u);
+  vcl::qt::SendMouseDrag(form, l.Left + 4, l.Top + 4, l.Left + 4, l.Top + 20);
+  EXPECT_EQ(link->Top(), 32);
+  EXPECT_EQ(button->Top(), 80);
+  // A rubber band from empty space selects what it meets.
+  vcl::qt::SendMouseDrag(form, 300, 8, 8, 40);
+  EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{link});
+  // Undo with Ctrl+Z in the designed form's window, redo with Ctrl+Y.
+  const std::string moved = FormText();
+  Key(FormWindow(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(link->Top(), 16);
+  Key(FormWindow(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(FormText(), moved);
+  EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(DesignHostQt, AFormOpenedAndSavedKeepsItsValuesAndItsPlace) {
+  OpenExample();
+  // Shown where the screen has room, wherever that is; the form's own place stays.
+  QApplication::processEvents();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const vcl::TPoint at = Form().ShownAt();
+  EXPECT_GE(at.X, area.left());
+  EXPECT_LE(at.X + Form().ClientWidth(), area.right() + 1);
+  EXPECT_EQ(Form().Left(), 120);
+  EXPECT_EQ(Form().Top(), 80);
+  (void)vcl::qt::RenderFormToImage(Form());  // painted: links size themselves
+  const auto first = dir / "first.dfm";
+  const auto second = dir / "second.dfm";
+  ASSERT_TRUE(designer->Modified() == false);
+  designer->SaveForm(first.string());
+  ASSERT_TRUE(host->OpenFile(QString::fromStdString(first.string())));
+  (void)vcl::qt::RenderFormToImage(Form());
+  designer->SaveForm(second.string());
+  // Saved again unchanged, the file stays the same to the byte.
+  EXPECT_EQ(ReadFile(second), ReadFile(first));
+  const std::string text = ReadFile(first);
+  EXPECT_NE(text.find("object LinkForm: TForm\n  Left = 120\n  Top = 80\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  ClientHeight = 220\n  ClientWidth = 380\n"), std::string::npos);
+}
+
+TEST_F(DesignHostQt, TheInspectorIsSortedFilteredAndFollowsChangesBothWays) {
+  OpenExample();
+  designer->Select(Link("HomePage"));
+  QApplication::processEvents();
+  // One list, sorted by name.
+  QStringList names;
+  for (int i = 0; i < Tree()->topLevelItemCount(); ++i) names << Tree()->topLevelItem(i)->text(0);
+  QStringList sorted = names;
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(names, sorted);
+  EXPECT_EQ(host->Inspector()->Heading()->text(), "HomePage: TUrlLabel");
+  // The filter keeps rows whose name holds the text, and parents of nested ones.
+  host->Inspector()->Filter()->setText("color");
+  QStringList shown;
+  std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+    for (int i = 0; i < item->childCount(); ++i) {
+      if (item->child(i)->isHidden()) continue;
+      shown << item->child(i)->data(1, Qt::UserRole).toString();
+      walk(item->child(i));
+    }
+  };
+  walk(Tree()->invisibleRootItem());
+  EXPECT_TRUE(shown.contains("Font.Color")) << shown.join(" ").toStdString();
+  EXPECT_TRUE(shown.contains("Font"));
+  EXPECT_TRUE(shown.contains("LinkColor"));
+  EXPECT_FALSE(shown.contains("Caption"));
+  EXPECT_TRUE(Item("Font")->isExpanded());
+  host->Inspector()->Filter()->clear();
+
+  // A value too long for its column shows whole in a tooltip.
+  Tree()->setColumnWidth(0, 150);
+  Tree()->resize(300, 400);
+  QTreeWidgetItem* menu = Item("MenuItems");
+  Tree()->scrollToItem(menu);
+  const QRect cell = Tree()->visualItemRect(menu);
+  QHelpEvent help(QEvent::ToolTip, QPoint(cell.right() - 5, cell.center().y()),
+                  Tree()->viewport()->mapToGlobal(QPoint(cell.right() - 5, cell.center().y())));
+  QApplication::sendEvent(Tree()->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), "[lmnuOpen,lmnuCopyUrl,lmnuOpenWith,lmnuProperty]");
+
+  // A drag on the form shows in the list at once...
+  const vcl::TRect r = designer->BoundsInForm(*Link("HomePage"));
+  vcl::qt::SendMouseDrag(Form(), r.Left + 4, r.Top + 4, r.Left + 36, r.Top + 4);
+  EXPECT_EQ(Item("Left")->text(1), "48");
+  // ...and a value typed in the list moves the control at once.
+  auto* left = qobject_cast<QLineEdit*>(Editor("Left"));
+  ASSERT_NE(left, nullptr);
+  Type(left, "64\r");
+  EXPECT_EQ(Link("HomePage")->Left(), 64);
+  // A value the property refuses: a message says why and the old one stays.
   QString refusal;
   {
-    vcl::qt::TScopedModalDriver driver([&](QWidget* window) {
-      if (auto* box = qobject_cast<QMessageBox*>(window)) {
-        refusal = box->text();
-        box->accept();
-      }
-    });
-    line = host.ShowRow(designer.FindRow("Left"));
-    auto* left = qobject_cast<QComboBox*>(vcl::qt::ControlWidget(*host.RowEdit(line)));
-    ASSERT_NE(left, nullptr);
-    left->setEditText("4x");
-    Press(*host.ApplyButton());
-    EXPECT_EQ(left->currentText(), "40");
+    TModalScript script({Answer(QMessageBox::Ok, &refusal)});
+    auto* top = qobject_cast<QLineEdit*>(Editor("Top"));
+    ASSERT_NE(top, nullptr);
+    Type(top, "99999999999\r");
+    ASSERT_TRUE(Await([&] { return script.Left() == 0; }));
   }
-  EXPECT_TRUE(refusal.contains("'4x' is not a valid integer value for Left"))
-      << refusal.toStdString();
-  EXPECT_EQ(link->Left(), 40);
+  EXPECT_TRUE(refusal.contains("not a valid integer value for Top")) << refusal.toStdString();
+  EXPECT_EQ(Link("HomePage")->Top(), 16);
+  EXPECT_EQ(Item("Top")->text(1), "16");
+  // A set's element is a check box.
+  QTreeWidgetItem* open = Item("MenuItems.lmnuOpen");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->checkState(1), Qt::Checked);
+  open->setCheckState(1, Qt::Unchecked);
+  EXPECT_FALSE(Link("HomePage")->MenuItems().Contains(urllabel::lmnuOpen));
+  EXPECT_EQ(Item("MenuItems")->text(1), "[lmnuCopyUrl,lmnuOpenWith,lmnuProperty]");
+  // A pick from a drop-down is an edit at once.
+  auto* kind = qobject_cast<QComboBox*>(Editor("LinkType"));
+  ASSERT_NE(kind, nullptr);
+  kind->setCurrentIndex(kind->findText("ltFtp"));
+  Q_EMIT kind->activated(kind->currentIndex());
+  EXPECT_EQ(Link("HomePage")->LinkType(), urllabel::ltFtp);
+  EXPECT_EQ(designer->UndoLabel(), "Set LinkType");
+}
 
-  // The About row: not editable, and its button shows the About box.
-  line = host.ShowRow(designer.FindRow("About"));
-  auto* about = qobject_cast<QComboBox*>(vcl::qt::ControlWidget(*host.RowEdit(line)));
-  ASSERT_NE(about, nullptr);
-  EXPECT_FALSE(about->isEditable());
-  EXPECT_EQ(about->currentText(), "(About)");
-  QString aboutText, aboutTitle;
+TEST_F(DesignHostQt, PaletteAboutPictureAndColourDialogs) {
+  // The palette: the link's glyph, named for those who cannot see it.
+  QToolButton* glyph = host->PaletteButton("TUrlLabel");
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_EQ(glyph->accessibleName(), "TUrlLabel");
+  EXPECT_EQ(host->Palette()->tabText(0), "Varo");
+  ASSERT_EQ(host->ModuleLabels().size(), 4u);
+  EXPECT_TRUE(host->ModuleLabels()[0]->text().contains("1.3.0.23"));
+  glyph->click();
+  EXPECT_EQ(designer->PaletteClass(), &TUrlLabel::StaticClassInfo());
+  vcl::qt::SendMouseClick(Form(), 40, 30);
+  TUrlLabel* link = Link("UrlLabel1");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Left(), 40);
+  EXPECT_EQ(link->Top(), 32);
+  EXPECT_TRUE(host->SelectButton()->isChecked());
+  QApplication::processEvents();
+
+  // The About row keeps its registered editor: the About box, nothing changed.
+  QString aboutText;
   {
     vcl::qt::TScopedModalDriver driver([&](QWidget* window) {
       if (auto* box = qobject_cast<QMessageBox*>(window)) {
         aboutText = box->text();
-        aboutTitle = box->windowTitle();
         box->accept();
       }
     });
-    const std::string before = vcl::WriteComponentToText(*designer.Form());
-    Press(*host.RowButton(line));
-    EXPECT_EQ(vcl::WriteComponentToText(*designer.Form()), before);
+    const std::string before = FormText();
+    QWidget* about = Editor("About");
+    ASSERT_NE(about, nullptr);
+    auto* dots = about->findChild<QToolButton*>("valueButton");
+    ASSERT_NE(dots, nullptr);
+    dots->click();
+    ASSERT_TRUE(Await([&] { return !aboutText.isEmpty(); }));
+    EXPECT_EQ(FormText(), before);
   }
   EXPECT_TRUE(aboutText.contains("TUrlLabel version 1.3")) << aboutText.toStdString();
-  EXPECT_EQ(aboutTitle, "About TUrlLabel");
-  // Rows without a dialog have no button.
-  EXPECT_FALSE(host.RowButton(host.ShowRow(designer.FindRow("Caption")))->Visible());
 
-  // Save: the file dialog asks for a name, the form is written there.
+  // The picture: "..." opens the picture editor; a BMP file loads.
   {
-    vcl::qt::TScopedModalDriver driver([&](QWidget* window) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
-        dialog->selectFile(QString::fromStdString(file.string()));
-        QMetaObject::invokeMethod(dialog, "accept");
-      }
-    });
-    Press(*host.SaveButton());
+    TModalScript script({[](QWidget* window) {
+      auto* dialog = dynamic_cast<designhost::TPictureDialog*>(window);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(dialog->TakeFile(EXAMPLES_DIR "/globe.bmp"));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }});
+    QWidget* bitmap = Editor("Bitmap");
+    ASSERT_NE(bitmap, nullptr);
+    bitmap->findChild<QToolButton*>("valueButton")->click();
+    ASSERT_TRUE(Await([&] { return script.Left() == 0 && link->Bitmap()->Width() == 24; }));
   }
-  ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(designer.FileName(), file.string());
-  std::unique_ptr<vcl::TComponent> read(vcl::ReadComponentFromFile(file.string(), nullptr));
-  auto* saved = dynamic_cast<TUrlLabel*>(read->FindComponent("UrlLabel1"));
-  ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(saved->Url(), "http://someone@example.org");
-  read.reset();
-  std::filesystem::remove(file);
+  EXPECT_EQ(link->LinkLayout(), urllabel::llyBitmap);
+  EXPECT_EQ(Item("Bitmap")->text(1), "(TBitmap 24 x 24)");
+  // Clear empties it again.
+  {
+    TModalScript script({[](QWidget* window) {
+      auto* dialog = dynamic_cast<designhost::TPictureDialog*>(window);
+      ASSERT_NE(dialog, nullptr);
+      dialog->ClearButton()->click();
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }});
+    Editor("Bitmap")->findChild<QToolButton*>("valueButton")->click();
+    ASSERT_TRUE(Await([&] { return script.Left() == 0 && link->Bitmap()->Width() == 0; }));
+  }
+  EXPECT_EQ(Item("Bitmap")->text(1), "(None)");
+
+  // A colour from the colour dialog, written as the form file writes colours.
+  {
+    TModalScript script({[](QWidget* window) {
+      auto* dialog = qobject_cast<QColorDialog*>(window);
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }});
+    Editor("LinkColor")->findChild<QToolButton*>("valueButton")->click();
+    ASSERT_TRUE(Await([&] { return script.Left() == 0 && link->LinkColor() == 0x563412; }));
+  }
+  EXPECT_EQ(Item("LinkColor")->text(1), "$00563412");
+  // A named colour from the list.
+  auto* names = Editor("LinkColor")->findChild<QComboBox*>("colorCombo");
+  ASSERT_NE(names, nullptr);
+  names->setCurrentIndex(names->findText("clRed"));
+  Q_EMIT names->activated(names->currentIndex());
+  EXPECT_EQ(link->LinkColor(), vcl::clRed);
 }
 
 }  // namespace

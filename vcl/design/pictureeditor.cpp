@@ -39,8 +39,8 @@ TPropertyAttributes TBitmapProperty::GetAttributes() {
 
 std::string TBitmapProperty::GetValue() {
   const TPropInfo& p = GetPropInfo();
-  const auto* picture = p.GetObject ? dynamic_cast<const TBitmap*>(p.GetObject(*GetComponent(0)))
-                                    : nullptr;
+  const auto* picture =
+      p.GetObject ? dynamic_cast<const TBitmap*>(p.GetObject(*GetComponent(0))) : nullptr;
   if (picture == nullptr || picture->Empty()) return "(None)";
   return "(" + p.TypeName + " " + std::to_string(picture->Width()) + " x " +
          std::to_string(picture->Height()) + ")";

@@ -143,8 +143,8 @@ bool TForm::WindowKeyDown(TKeyCode key, TShiftState shift, bool repeated) {
       break;
   }
   if (shift.Contains(ssAlt) && IsLetterOrDigit(key)) {
-    const char letter = key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a')
-                                                 : static_cast<char>(key);
+    const char letter =
+        key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : static_cast<char>(key);
     return DialogChar(std::string(1, letter));
   }
   return false;

@@ -4,6 +4,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "qtbackend.h"
@@ -22,11 +24,23 @@ std::pair<QWidget*, QPoint> WidgetAt(TForm& form, int x, int y) {
   return {child, child->mapFrom(window, QPoint(x, y))};
 }
 
+QPointer<QWidget> gGrabber;
+
 void SendMouse(TForm& form, QEvent::Type type, int x, int y, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   auto [target, local] = WidgetAt(form, x, y);
+  // A button held: the widget that took the press has the mouse, as Qt's
+  // implicit grab gives it.
+  if (type != QEvent::MouseButtonPress && gGrabber &&
+      (buttons != Qt::NoButton || type == QEvent::MouseButtonRelease)) {
+    QWidget* window = WindowOf(form);
+    local = gGrabber->mapFrom(window, QPoint(x, y));
+    target = gGrabber;
+  }
+  if (type == QEvent::MouseButtonPress) gGrabber = target;
+  if (type == QEvent::MouseButtonRelease && buttons == Qt::NoButton) gGrabber = nullptr;
   QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons,
-                Qt::NoModifier);
+                modifiers);
   QApplication::sendEvent(target, &e);
 }
 }  // namespace
@@ -39,23 +53,43 @@ QWidget* ControlWidget(TWinControl& control) {
   return control.Peer() != nullptr ? static_cast<TQtPeer*>(control.Peer())->Widget() : nullptr;
 }
 
-void SendMousePress(TForm& form, int x, int y, Qt::MouseButton button) {
-  SendMouse(form, QEvent::MouseButtonPress, x, y, button, button);
+void SendMousePress(TForm& form, int x, int y, Qt::MouseButton button,
+                    Qt::KeyboardModifiers modifiers) {
+  SendMouse(form, QEvent::MouseButtonPress, x, y, button, button, modifiers);
 }
 
-void SendMouseRelease(TForm& form, int x, int y, Qt::MouseButton button) {
-  SendMouse(form, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+void SendMouseRelease(TForm& form, int x, int y, Qt::MouseButton button,
+                      Qt::KeyboardModifiers modifiers) {
+  SendMouse(form, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton, modifiers);
 }
 
-void SendMouseClick(TForm& form, int x, int y, Qt::MouseButton button) {
+void SendMouseClick(TForm& form, int x, int y, Qt::MouseButton button,
+                    Qt::KeyboardModifiers modifiers) {
   // The press may free the form (a handler closing it); release only if it lives.
   auto alive = form.AliveToken();
-  SendMousePress(form, x, y, button);
-  if (!alive.expired()) SendMouseRelease(form, x, y, button);
+  SendMousePress(form, x, y, button, modifiers);
+  if (!alive.expired()) SendMouseRelease(form, x, y, button, modifiers);
 }
 
-void SendMouseMove(TForm& form, int x, int y) {
-  SendMouse(form, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
+void SendMouseMove(TForm& form, int x, int y, Qt::MouseButtons buttons,
+                   Qt::KeyboardModifiers modifiers) {
+  SendMouse(form, QEvent::MouseMove, x, y, Qt::NoButton, buttons, modifiers);
+}
+
+void SendMouseDrag(TForm& form, int fromX, int fromY, int toX, int toY, int steps,
+                   Qt::KeyboardModifiers modifiers) {
+  SendMousePress(form, fromX, fromY, Qt::LeftButton, modifiers);
+  for (int i = 1; i <= steps; ++i)
+    SendMouseMove(form, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps,
+                  Qt::LeftButton, modifiers);
+  SendMouseRelease(form, toX, toY, Qt::LeftButton, modifiers);
+}
+
+void SendWheel(QWidget* widget, int x, int y, int delta) {
+  const QPointF at(x, y);
+  QWheelEvent e(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &e);
 }
 
 void SendKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const QString& text) {

@@ -27,11 +27,22 @@ QWidget* FormWidget(vcl::TForm& form);
 QWidget* ControlWidget(vcl::TWinControl& control);
 
 // Synthetic mouse input at a client point of a form, delivered to the
-// widget under that point.
-void SendMousePress(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
-void SendMouseRelease(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
-void SendMouseClick(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
-void SendMouseMove(vcl::TForm& form, int x, int y);
+// widget under that point (a move with buttons held: to the widget the
+// press went to, as a real drag is).
+void SendMousePress(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void SendMouseRelease(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void SendMouseClick(vcl::TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void SendMouseMove(vcl::TForm& form, int x, int y, Qt::MouseButtons buttons = Qt::NoButton,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A drag with the left button from one client point to another, in steps.
+void SendMouseDrag(vcl::TForm& form, int fromX, int fromY, int toX, int toY, int steps = 4,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A turn of the wheel (120 a notch, positive away from the user) over a
+// point of a widget.
+void SendWheel(QWidget* widget, int x, int y, int delta);
 // A key press and release sent to the widget that has the focus in `window`
 // (the window itself when none has), as the keyboard delivers them.
 void SendKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
