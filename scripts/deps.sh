@@ -8,6 +8,7 @@ URLLABEL_PACKAGES=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   qt6-base-dev libglib2.0-dev fonts-dejavu-core
+  xvfb xdotool python3
 )
 
 URLLABEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -182,7 +182,8 @@ void THostWindow::BuildMenus() {
   });
   add(view, "&Properties", {QKeySequence(Qt::Key_F11)}, [this] {
     activateWindow();
-    FInspector->setFocus();
+    raise();
+    FInspector->FocusFilter();
   });
 }
 

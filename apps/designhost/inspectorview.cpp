@@ -95,18 +95,19 @@ class TInspectorDelegate : public QStyledItemDelegate {
       case TRowKind::Dialog:
       case TRowKind::Picture: {
         TInspectorView* view = &FView;
-        editor = ButtonEditor(parent, Q(row.Value),
-                              Q((row.Kind == TRowKind::Picture ? "Load or clear " : "Open ") +
-                                row.Path),
-                              [view, r] { view->PressButton(r); });
+        editor =
+            ButtonEditor(parent, Q(row.Value),
+                         Q((row.Kind == TRowKind::Picture ? "Load or clear " : "Open ") + row.Path),
+                         [view, r] { view->PressButton(r); });
         break;
       }
       case TRowKind::Choice: {
         auto* combo = new QComboBox(parent);
         for (const std::string& v : row.Values) combo->addItem(Q(v));
-        // Cursors may also be typed as numbers.
-        combo->setEditable(row.Editor->PropCount() > 0 &&
-                           row.Editor->GetPropInfo().Kind == vcl::TTypeKind::tkCursor);
+        // A value may be picked or typed (a cursor also as a number); Enter
+        // or leaving the field writes what was typed.
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         QObject::connect(combo, &QComboBox::activated, combo,
                          [self, combo] { Q_EMIT self->commitData(combo); });
         editor = combo;
@@ -202,7 +203,8 @@ class TInspectorDelegate : public QStyledItemDelegate {
 
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override {
-    if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (event->type() != QEvent::ToolTip)
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
     // The whole value, where the column cuts it.
     const QString text = index.data().toString();
     const QRect rect = view->visualRect(index);
@@ -267,6 +269,22 @@ TInspectorView::TInspectorView(TFormDesigner& designer, QWidget* parent)
   setFocusProxy(FTree);
 
   connect(FFilter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+  // Enter in the filter edits the row it names (or the first one it shows):
+  // a property is found and changed from the keyboard alone.
+  connect(FFilter, &QLineEdit::returnPressed, this, [this] {
+    const std::string wanted = FFilter->text().trimmed().toStdString();
+    int first = -1;
+    for (std::size_t i = 0; i < FDesigner.Rows().size(); ++i) {
+      QTreeWidgetItem* item = ItemOf(static_cast<int>(i));
+      if (item == nullptr || item->isHidden() || !(item->flags() & Qt::ItemIsEditable)) continue;
+      if (vcl::SameTextFolded(FDesigner.Rows()[i].Path, wanted)) {
+        first = static_cast<int>(i);
+        break;
+      }
+      if (first < 0) first = static_cast<int>(i);
+    }
+    if (first >= 0) EditRow(first);
+  });
   connect(FTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
     const int r = RowOf(item);
     if (!FUpdating && r >= 0) FOpenPaths.insert(FDesigner.Rows()[static_cast<std::size_t>(r)].Path);
@@ -290,8 +308,8 @@ TInspectorView::TInspectorView(TFormDesigner& designer, QWidget* parent)
     const int r = RowOf(current);
     QTimer::singleShot(0, this, [this, r] {
       QTreeWidgetItem* item = ItemOf(r);
-      if (item != nullptr && FTree->currentItem() == item &&
-          (item->flags() & Qt::ItemIsEditable) && FTree->itemWidget(item, 1) == nullptr)
+      if (item != nullptr && FTree->currentItem() == item && (item->flags() & Qt::ItemIsEditable) &&
+          FTree->itemWidget(item, 1) == nullptr)
         FTree->editItem(item, 1);
     });
   });
@@ -324,17 +342,20 @@ void TInspectorView::Rebuild() {
     return;
   }
   const auto& rows = FDesigner.Rows();
-  const int scroll = FTree->verticalScrollBar() != nullptr ? FTree->verticalScrollBar()->value() : 0;
+  const int scroll =
+      FTree->verticalScrollBar() != nullptr ? FTree->verticalScrollBar()->value() : 0;
   const QTreeWidgetItem* current = FTree->currentItem();
-  const QString currentPath = current != nullptr ? current->data(1, Qt::UserRole).toString() : QString();
+  const QString currentPath =
+      current != nullptr ? current->data(1, Qt::UserRole).toString() : QString();
   FUpdating = true;
   FTree->clear();
   std::vector<QTreeWidgetItem*> items;
   QTreeWidgetItem* restore = nullptr;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TInspectorRow& row = rows[i];
-    QTreeWidgetItem* item = row.Parent < 0 ? new QTreeWidgetItem(FTree)
-                                           : new QTreeWidgetItem(items[static_cast<std::size_t>(row.Parent)]);
+    QTreeWidgetItem* item = row.Parent < 0
+                                ? new QTreeWidgetItem(FTree)
+                                : new QTreeWidgetItem(items[static_cast<std::size_t>(row.Parent)]);
     item->setText(0, Q(row.Name));
     item->setData(0, Qt::UserRole, static_cast<int>(i));
     item->setData(1, Qt::UserRole, Q(row.Path));
@@ -352,18 +373,24 @@ void TInspectorView::Rebuild() {
     const int r = RowOf(item);
     if (FOpenPaths.count(rows[static_cast<std::size_t>(r)].Path) != 0) item->setExpanded(true);
   }
-  const auto& sel = FDesigner.Selection();
-  if (sel.size() == 1) {
-    auto* c = dynamic_cast<vcl::TComponent*>(sel.front());
-    FHeading->setText(Q((c != nullptr && !c->Name().empty() ? c->Name() + ": " : std::string()) +
-                        sel.front()->ClassName()));
-  } else {
-    FHeading->setText(QString("%1 components selected").arg(sel.size()));
-  }
+  UpdateHeading();
   if (restore != nullptr) FTree->setCurrentItem(restore, 1);
   FUpdating = false;
   ApplyFilter();
   FTree->verticalScrollBar()->setValue(scroll);
+}
+
+void TInspectorView::UpdateHeading() {
+  const auto& sel = FDesigner.Selection();
+  QString text;
+  if (sel.size() == 1) {
+    auto* c = dynamic_cast<vcl::TComponent*>(sel.front());
+    text = Q((c != nullptr && !c->Name().empty() ? c->Name() + ": " : std::string()) +
+             sel.front()->ClassName());
+  } else {
+    text = QString("%1 components selected").arg(sel.size());
+  }
+  if (FHeading->text() != text) FHeading->setText(text);
 }
 
 void TInspectorView::ShowValue(QTreeWidgetItem* item, int r) {
@@ -394,6 +421,7 @@ void TInspectorView::UpdateValues() {
     }
   };
   walk(FTree->invisibleRootItem());
+  UpdateHeading();
   FUpdating = false;
 }
 
@@ -451,13 +479,19 @@ void TInspectorView::EditRow(int row) {
     FTree->editItem(item, 1);
 }
 
+void TInspectorView::FocusFilter() {
+  FFilter->setFocus(Qt::ShortcutFocusReason);
+  FFilter->selectAll();
+}
+
 void TInspectorView::ApplyFilter() {
   const QString wanted = FFilter->text().trimmed();
   // A row shows when its path contains the text, or one of its nested rows does.
   std::function<bool(QTreeWidgetItem*)> show = [&](QTreeWidgetItem* item) {
     bool any = false;
     for (int i = 0; i < item->childCount(); ++i) any = show(item->child(i)) || any;
-    const bool match = wanted.isEmpty() || item->data(1, Qt::UserRole).toString().contains(wanted, Qt::CaseInsensitive);
+    const bool match = wanted.isEmpty() ||
+                       item->data(1, Qt::UserRole).toString().contains(wanted, Qt::CaseInsensitive);
     item->setHidden(!(match || any));
     if (!wanted.isEmpty() && any) item->setExpanded(true);
     return match || any;

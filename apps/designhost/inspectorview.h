@@ -47,6 +47,8 @@ class TInspectorView : public QWidget {
   static int RowOf(const QTreeWidgetItem* item);
   // Opens the value editor of a row (it becomes the current one).
   void EditRow(int row);
+  // The filter box takes the keyboard, its text selected.
+  void FocusFilter();
 
   // A value was refused or an editor failed: the host says so.
   std::function<void(const std::string& message)> OnError;
@@ -61,6 +63,8 @@ class TInspectorView : public QWidget {
   friend class TInspectorDelegate;
   void ApplyFilter();
   void ShowValue(QTreeWidgetItem* item, int row);
+  // "HomePage: TUrlLabel", or how many are selected.
+  void UpdateHeading();
   // Editors never see the wheel: it goes to the list, which scrolls.
   void GuardWheel(QWidget* editor);
 

@@ -272,7 +272,14 @@ void TFormWindow::SyncFromForm() {
     default:
       break;
   }
-  if (windowFlags() != flags) setWindowFlags(flags);
+  // Qt adds flags of its own once a window is shown: compare with what was
+  // asked for, or every change of the caption would hide the window.
+  if (flags != FFlags) {
+    const bool shown = isVisible();
+    FFlags = flags;
+    setWindowFlags(flags);
+    if (shown) show();
+  }
   // A form being designed keeps its size: it changes through the designer.
   const bool fixed =
       form->BorderStyle() == bsDialog || form->BorderStyle() == bsSingle || form->IsDesignSurface();

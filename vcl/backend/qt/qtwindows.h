@@ -110,6 +110,7 @@ class TFormWindow : public TPaintedWidget {
 
  private:
   QPointer<TDesignOverlay> FOverlay;
+  Qt::WindowFlags FFlags = Qt::Window;
 };
 
 class TButtonWidget : public QPushButton, public TControlWidget {
