@@ -72,8 +72,7 @@ void BM_DragStepLink(benchmark::State& state) {
   form.setClientHeight(area.height());
   TCountedLink* target = nullptr;
   for (int i = 0; i < n; ++i) {
-    auto* link =
-        i == n / 2 ? target = new TCountedLink(&form) : new urllabel::TUrlLabel(&form);
+    auto* link = i == n / 2 ? target = new TCountedLink(&form) : new urllabel::TUrlLabel(&form);
     link->setName("Link" + std::to_string(i));
     link->BeginLoading();
     const QRect r = Cell(i);

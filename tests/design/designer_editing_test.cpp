@@ -16,6 +16,7 @@
 
 namespace {
 
+using designhost::TFormDesigner;
 using designtest::DesignerTest;
 using designtest::ReadFile;
 using urllabel::TUrlLabel;
@@ -198,6 +199,16 @@ TEST_F(DesignerTest, MovesAndSizesSnapToTheGridUnlessItIsOff) {
   Mouse(vcl::TMouseAction::Up, 90, 95);
   EXPECT_EQ(link->Left(), 28);
   EXPECT_EQ(designer->UndoLabel(), "Move");  // the drag before, not the cancelled one
+  // The form's own handles, inside its window, size it on the grid too.
+  designer->setSnapToGrid(true);
+  designer->ClearSelection();
+  vcl::TForm* form = designer->Form();
+  const int r = TFormDesigner::HandleRadius;
+  EXPECT_EQ(designer->HandleAt({400 - r - 1, 264 - r - 1}), designhost::THandle::BottomRight);
+  Drag({400 - r - 1, 264 - r - 1}, {420, 280});
+  EXPECT_EQ(form->ClientWidth(), 424);
+  EXPECT_EQ(form->ClientHeight(), 288);
+  EXPECT_EQ(designer->UndoLabel(), "Size");
 }
 
 TEST_F(DesignerTest, RubberBandsCtrlClicksAndKeysSelect) {

@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -66,7 +68,9 @@ class TModalScript {
   using TStep = std::function<void(QWidget* window)>;
   explicit TModalScript(std::deque<TStep> steps) : FSteps(std::move(steps)) {
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      QWidget* window = QApplication::activeModalWidget();
+      QWidget* window = QApplication::activePopupWidget() != nullptr
+                            ? QApplication::activePopupWidget()
+                            : QApplication::activeModalWidget();
       if (window == nullptr || window == FLast || FSteps.empty()) return;
       FLast = window;
       TStep step = std::move(FSteps.front());
@@ -397,10 +401,36 @@ TEST_F(DesignHostQt, GraphicAndWindowedControlsAreDraggedAndSizedAlike) {
   // A rubber band from empty space selects what it meets.
   vcl::qt::SendMouseDrag(form, 300, 8, 8, 40);
   EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{link});
+  // A right click offers the Edit menu; its Delete is one change undo takes back.
+  {
+    QStringList entries;
+    TModalScript script({[&](QWidget* window) {
+      auto* menu = qobject_cast<QMenu*>(window);
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator()) entries << a->text().remove('&').section('\t', 0, 0);
+      for (QAction* a : menu->actions())
+        if (a->text().startsWith("&Delete")) a->trigger();
+      menu->close();
+    }});
+    const vcl::TRect at = designer->BoundsInForm(*link);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(at.Left + 4, at.Top + 4),
+                                FormWindow()->mapToGlobal(QPoint(at.Left + 4, at.Top + 4)));
+    QApplication::sendEvent(FormWindow()->childAt(at.Left + 4, at.Top + 4), &menuEvent);
+    ASSERT_TRUE(Await([&] { return script.Left() == 0; }));
+    EXPECT_TRUE(entries.contains("Copy")) << entries.join(",").toStdString();
+    EXPECT_TRUE(entries.contains("Paste"));
+    EXPECT_TRUE(entries.contains("Bring to Front"));
+  }
+  ASSERT_EQ(Form().FindComponent("UrlLabel1"), nullptr);
+  Key(FormWindow(), Qt::Key_Z, Qt::ControlModifier);
+  link = Link("UrlLabel1");
+  ASSERT_NE(link, nullptr);
   // Undo with Ctrl+Z in the designed form's window, redo with Ctrl+Y.
+  // (Undo makes changed components again from their text: ask for them by name.)
   const std::string moved = FormText();
   Key(FormWindow(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(link->Top(), 16);
+  EXPECT_EQ(Link("UrlLabel1")->Top(), 16);
   Key(FormWindow(), Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(FormText(), moved);
   EXPECT_EQ(pressed, 0);

@@ -290,7 +290,7 @@ void TFormWindow::SyncFromForm() {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   if (form->IsDesignSurface() && !FOverlay) {
-    FOverlay = new TDesignOverlay(*form, this);
+    FOverlay = new TDesignOverlay(this);
     FOverlay->raise();
     FOverlay->show();
   } else if (!form->IsDesignSurface() && FOverlay) {
@@ -341,18 +341,24 @@ void TFormWindow::childEvent(QChildEvent* e) {
 
 // ---- the design overlay ----------------------------------------------------------
 
-TDesignOverlay::TDesignOverlay(TForm& form, QWidget* window) : QWidget(window), FForm(form) {
+TDesignOverlay::TDesignOverlay(TFormWindow* window) : QWidget(window) {
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setGeometry(window->rect());
 }
 
+TForm* TDesignOverlay::Form() const {
+  return static_cast<TFormWindow*>(parentWidget())->Form();
+}
+
 void TDesignOverlay::paintEvent(QPaintEvent*) {
+  TForm* form = Form();
+  if (form == nullptr) return;
   QPainter painter(this);
   TQtCanvasDevice device(painter);
   TCanvas canvas(device);
-  FForm.PaintOverlay(canvas);
+  form->PaintOverlay(canvas);
 }
 
 bool TDesignOverlay::event(QEvent* e) {
@@ -364,7 +370,7 @@ bool TDesignOverlay::event(QEvent* e) {
     case QEvent::Wheel:
     case QEvent::ContextMenu:
       // The whole form is the designer's; nothing goes past to the controls.
-      DeliverMouse(FForm, *this, e);
+      if (TForm* form = Form()) DeliverMouse(*form, *this, e);
       e->accept();
       return true;
     default:

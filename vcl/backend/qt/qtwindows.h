@@ -79,16 +79,18 @@ bool DeliverMouse(TWinControl& control, QWidget& widget, QEvent* e);
 // Lies over a form being designed: it takes the mouse input meant for any
 // control of the form, so that windowed controls (a button, a combo box)
 // never act on it, and paints the designer's marks above them all.
+class TFormWindow;
 class TDesignOverlay : public QWidget {
  public:
-  TDesignOverlay(TForm& form, QWidget* window);
+  explicit TDesignOverlay(TFormWindow* window);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   bool event(QEvent* e) override;
 
  private:
-  TForm& FForm;
+  // The form of the window it lies on; nullptr once the form has gone.
+  TForm* Form() const;
 };
 
 // A form's top-level window: also the dialog keys and the close box.
