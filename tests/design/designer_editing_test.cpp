@@ -32,7 +32,7 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedoneExactly) {
   vcl::TForm* form = designer->Form();
   // A panel between two links, with a link on it: undoing its deletion
   // must bring it back to its place in the file and in the z-order.
-  TUrlLabel* first = Place(16, 16);
+  Place(16, 16);
   auto* panel = dynamic_cast<vcl::TPanel*>(
       designer->CreateComponent(vcl::TPanel::StaticClassInfo(), form, 16, 64));
   ASSERT_NE(panel, nullptr);
@@ -41,6 +41,9 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedoneExactly) {
   const std::string start = FormText();
 
   auto select = [&](const char* name) { designer->Select(form->FindComponent(name)); };
+  // Undo and redo make changed components again from their text: each case
+  // asks for them by name.
+  auto first = [&] { return dynamic_cast<vcl::TControl*>(form->FindComponent("UrlLabel1")); };
   struct Case {
     const char* label;  // what the Edit menu offers to undo
     std::function<void()> change;
@@ -58,12 +61,12 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedoneExactly) {
        }},
       {"Move",
        [&] {
-         Drag(Center(*designer, *first), {Center(*designer, *first).X + 40, 60});
+         Drag(Center(*designer, *first()), {Center(*designer, *first()).X + 40, 60});
        }},
       {"Size",
        [&] {
-         designer->Select(first);
-         const vcl::TRect r = designer->BoundsInForm(*first);
+         designer->Select(first());
+         const vcl::TRect r = designer->BoundsInForm(*first());
          Drag({r.Right, r.Bottom}, {r.Right + 21, r.Bottom + 11});
        }},
       {"Move", [&] { Key(vcl::VK_RIGHT); }},
