@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -92,12 +93,18 @@ void BM_DragStepLink(benchmark::State& state) {
   vcl::qt::SendMouseMove(form, x + kStep, y, Qt::LeftButton);
   Settle();
   if (!designer.Dragging()) state.SkipWithError("the press did not start a drag");
+  // The widget the press went to has the mouse, as in a real drag: the
+  // moves go straight to it, through Qt's event delivery.
+  QWidget* surface = vcl::qt::FormWidget(form)->childAt(x, y);
   target->paints = 0;
   int step = 0;
   for (auto _ : state) {
     // Back and forth between two grid points: every step moves the link.
     ++step;
-    vcl::qt::SendMouseMove(form, x + (step % 2 == 0 ? kStep : 0), y, Qt::LeftButton);
+    const QPointF at(x + (step % 2 == 0 ? kStep : 0), y);
+    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
     QApplication::processEvents();
   }
   if (target->paints < static_cast<int>(state.iterations()))

@@ -66,6 +66,8 @@ THostWindow::THostWindow(TFormDesigner& designer) : FDesigner(designer) {
   split->addWidget(FInspector);
   split->addWidget(BuildModules());
   split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 0);
+  split->setSizes({560, 110});
   split->setChildrenCollapsible(false);
   layout->addWidget(split, 1);
   setCentralWidget(central);
@@ -282,7 +284,7 @@ QWidget* THostWindow::BuildModules() {
       FModuleLabels.push_back(l);
     }
   }
-  layout->addStretch(1);
+  box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   return box;
 }
 

@@ -480,6 +480,25 @@ TEST(ChildIndex, FindsWhatAScanOfEveryChildFinds) {
       const TRect area{p.X, p.Y, p.X + next(300), p.Y + next(300)};
       ASSERT_EQ(form.ChildrenIn(area), scan(area)) << round << "/" << q;
     }
+    // Children dragged in small steps, as a designer moves one, with queries
+    // between the steps: the index follows each step, or is made again when
+    // a child leaves what it covers.
+    for (int dragged = 0; dragged < 5; ++dragged) {
+      auto& c = children[static_cast<std::size_t>(next(300))];
+      if (!c) continue;
+      for (int step = 0; step < 40; ++step) {
+        c->SetBounds(c->Left() + next(41) - 20, c->Top() + next(41) - 20, c->Width(), c->Height());
+        const TRect near{c->Left() - 10, c->Top() - 10, c->Left() + next(200), c->Top() + next(80)};
+        ASSERT_EQ(form.ChildrenIn(near), scan(near)) << round << "/" << dragged << "/" << step;
+        const TPoint p{c->Left() + next(20) - 5, c->Top() + next(20) - 5};
+        const auto here = scan({p.X, p.Y, p.X + 1, p.Y + 1});
+        ASSERT_EQ(form.ControlAtPos(p), here.empty() ? nullptr : here.back());
+      }
+      // A new place in the z-order, as Bring to Front gives it.
+      form.SetChildOrder(c.get(), next(form.ControlCount()));
+      const TRect all{0, 0, 2000, 2000};
+      ASSERT_EQ(form.ChildrenIn(all), scan(all));
+    }
     // Move some, free some, add some.
     for (int i = 0; i < 40; ++i)
       if (auto& c = children[static_cast<std::size_t>(next(300))]) place(*c);
