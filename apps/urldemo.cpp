@@ -112,8 +112,7 @@ TCommandLine Parse(const std::vector<std::string>& args) {
     if (a == "--history" || a == "--shared-history" || a == "--default-history") {
       line.History = value;
       line.HistoryMode = a == "--history" ? urllabel::hmPrivate : urllabel::hmShared;
-    }
-    else if (a == "--save-visited" || a == "--save-other")
+    } else if (a == "--save-visited" || a == "--save-other")
       line.Saves.emplace_back(a, value);
     else if (a == "--screenshot")
       line.Screenshot = value;
@@ -132,16 +131,15 @@ std::unique_ptr<urllabel::TUrlHistory> AttachHistory(const TCommandLine& line) {
   options.Mode = line.HistoryMode;
   options.OnMessage = [](const std::string& m) { std::cerr << "urldemo: " << m << std::endl; };
   options.OnSharedVisit = [](const std::string& address) {
-    std::cout << "Visited in another program: " << urllabel::PrintableAddress(address)
-              << std::endl;
+    std::cout << "Visited in another program: " << urllabel::PrintableAddress(address) << std::endl;
   };
   try {
     const std::string file = line.History->empty() ? urllabel::DefaultHistoryFile() : *line.History;
     auto history = std::make_unique<urllabel::TUrlHistory>(*urllabel::UrlBase, file, options);
     const std::size_t n = history->Count();
     std::cout << "Read " << n << " visited address" << (n == 1 ? "" : "es") << " from "
-              << history->FileName()
-              << (line.HistoryMode == urllabel::hmShared ? " (shared)" : "") << "\n";
+              << history->FileName() << (line.HistoryMode == urllabel::hmShared ? " (shared)" : "")
+              << "\n";
     return history;
   } catch (const urllabel::EHistoryError& e) {
     std::cerr << "urldemo: " << e.Message() << "; going on without a history\n";
@@ -157,8 +155,8 @@ void WatchActivations(vcl::TComponent& form) {
     link->setOnAfterExecuted(urllabel::TAfterExecuteEvent(
         [link](vcl::TObject*, std::int32_t result) {
           std::cout << (result > 32 ? "Opened " : "Could not open ")
-                    << urllabel::PrintableAddress(link->Url()) << " (result "
-                    << result << ")" << std::endl;
+                    << urllabel::PrintableAddress(link->Url()) << " (result " << result << ")"
+                    << std::endl;
         },
         link));
   }

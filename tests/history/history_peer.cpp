@@ -66,7 +66,8 @@ bool WaitFor(urllabel::TUrlHistory& history, int ms, F done) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: history_peer FILE [--shared] [--echo] [--visit-range PREFIX N [--common N]]\n";
+    std::cerr
+        << "usage: history_peer FILE [--shared] [--echo] [--visit-range PREFIX N [--common N]]\n";
     return 2;
   }
   urllabel::InitializeModule();
@@ -103,9 +104,9 @@ int main(int argc, char** argv) {
       urllabel::TUrlHistory history(*urllabel::UrlBase, argv[1], options);
       if (count >= 0) {
         for (long i = 0; i < count; ++i) {
-          const std::string address =
-              i % 2 == 1 && i / 2 < common ? "common" + std::to_string(i / 2)
-                                           : prefix + std::to_string(i);
+          const std::string address = i % 2 == 1 && i / 2 < common
+                                          ? "common" + std::to_string(i / 2)
+                                          : prefix + std::to_string(i);
           auto* link = new urllabel::TUrlLabel(&peer.Owner);
           link->setCaption(address);
           link->setVisited(true);

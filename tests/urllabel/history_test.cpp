@@ -2,10 +2,13 @@
 // spelling, bad and torn files, compaction, a file replaced or removed while
 // attached, and real processes sharing one file.
 
+#include "urllabel/history.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/process_env.h"
 #include "support/urllabel_support.h"
-#include "urllabel/history.h"
 
 using namespace urllabel;
 using testing_support::LoadAs;
@@ -50,82 +53,6 @@ bool WaitUntil(TUrlHistory& history, const std::function<bool()>& done, int ms =
   }
   return true;
 }
-
-// A history_peer process with its standard input and output on pipes.
-class TPeer {
- public:
-  explicit TPeer(const Strings& args) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    FPid = fork();
-    if (FPid == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      std::vector<char*> argv{const_cast<char*>(HISTORY_PEER_PATH)};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    FIn = in[1];
-    FOut = out[0];
-  }
-  ~TPeer() {
-    if (FIn >= 0) close(FIn);
-    close(FOut);
-    if (FPid > 0) {
-      kill(FPid, SIGKILL);
-      waitpid(FPid, nullptr, 0);
-    }
-  }
-  void Send(const std::string& line) {
-    const std::string l = line + "\n";
-    ASSERT_EQ(write(FIn, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-  }
-  // The next line of output; empty after `ms` without one, or at its end.
-  std::string Line(int ms = 5000) {
-    for (;;) {
-      const auto nl = FBuffer.find('\n');
-      if (nl != std::string::npos) {
-        std::string line = FBuffer.substr(0, nl);
-        FBuffer.erase(0, nl + 1);
-        return line;
-      }
-      pollfd p{FOut, POLLIN, 0};
-      if (poll(&p, 1, ms) <= 0) return {};
-      char chunk[4096];
-      const ssize_t n = read(FOut, chunk, sizeof chunk);
-      if (n <= 0) return {};
-      FBuffer.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-  std::string Ask(const std::string& line, int ms = 5000) {
-    Send(line);
-    return Line(ms);
-  }
-  // Closes its input and waits for it to end; its exit status.
-  int Finish() {
-    close(FIn);
-    FIn = -1;
-    int status = 0;
-    waitpid(FPid, &status, 0);
-    FPid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  void Kill() {
-    kill(FPid, SIGKILL);
-    waitpid(FPid, nullptr, 0);
-    FPid = -1;
-  }
-
- private:
-  pid_t FPid = -1;
-  int FIn = -1;
-  int FOut = -1;
-  std::string FBuffer;
-};
 
 // Every test gets a folder of its own, which must hold nothing but what the
 // test made when it ends (no temporary file of a compaction), and is removed.
@@ -214,7 +141,9 @@ TEST_F(History, AddressesAreEscapedInTheFileAndOnTerminals) {
       {"new\nline\r", "new\\x0Aline\\x0D"},
       {"back\\slash", "back\\\\slash"},
       {"esc\x1b[31mred", "esc\\x1B[31mred"},
-      {"c1\xc2\x9b" "31m", "c1\\xC2\\x9B31m"},
+      {"c1\xc2\x9b"
+       "31m",
+       "c1\\xC2\\x9B31m"},
       {"bad\xff\xfeutf", "bad\\xFF\\xFEutf"},
       {"\xc3\xbc\xc3\xb1\xc3\xaf.org", "\xc3\xbc\xc3\xb1\xc3\xaf.org"},
   };
@@ -357,6 +286,44 @@ TEST_F(History, DuplicatesAreCompactedInFirstStoredOrder) {
   EXPECT_EQ(ReadFile(File()), kHeader + "a.org\na.org\nb.org\n");
 }
 
+// A line too long to be an address is passed over without being held: the
+// rest of the file is read.
+TEST_F(History, OverlongLineIsPassedOver) {
+  WriteFile(File(), kHeader + "a.org\n" + std::string(5 << 20, 'x') + "\nb.org\n");
+  TUrlHistory history(*base, File(), Options());
+  EXPECT_TRUE(history.Contains("a.org"));
+  EXPECT_TRUE(history.Contains("b.org"));
+  EXPECT_EQ(history.Count(), 2u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("(line 3 holds a line longer than 4 MiB)"), std::string::npos)
+      << messages[0];
+}
+
+// A write that fails part way leaves no piece of a line behind; the history
+// stops storing and says why, and the link is visited all the same.
+TEST_F(History, FailedWriteLeavesNoPieceOfALine) {
+  WriteFile(File(), kHeader + "a.org\n");
+  TUrlHistory history(*base, File(), Options());
+  const std::string before = ReadFile(File());
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() + 5;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  TUrlLabel* link = Link("a-rather-long-address.org");
+  link->setVisited(true);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(link->Visited());
+  EXPECT_EQ(ReadFile(File()), before);
+  EXPECT_FALSE(history.Storing());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("could not be written: File too large; visits are no longer stored"),
+            std::string::npos)
+      << messages[0];
+}
+
 // Private mode: the next visit follows the file that the name holds now.
 TEST_F(History, VisitsFollowAFileReplacedOrRemoved) {
   WriteFile(File(), kHeader + "a.org\n");
@@ -378,8 +345,8 @@ TEST_F(History, VisitsFollowAFileReplacedOrRemoved) {
 TEST_F(History, TwoProcessesSeeEachOthersVisits) {
   TUrlLabel* p = Link("p.org");
   TUrlHistory history(*base, File(), Options(hmShared));
-  TPeer shared({File(), "--shared"});
-  TPeer privately({File()});
+  testing_support::TChildProcess shared(HISTORY_PEER_PATH, {File(), "--shared"});
+  testing_support::TChildProcess privately(HISTORY_PEER_PATH, {File()});
   EXPECT_EQ(privately.Ask("show r.org"), "not visited");
   EXPECT_EQ(shared.Ask("visit p.org"), "ok");
   EXPECT_TRUE(WaitUntil(history, [&] { return p->Visited(); }));
@@ -398,12 +365,12 @@ TEST_F(History, TwoProcessesSeeEachOthersVisits) {
 // stands in the file once, whole.
 TEST_F(History, EightProcessesLoseAndDuplicateNothing) {
   constexpr int kWriters = 8, kVisits = 250, kCommon = 100;
-  std::vector<std::unique_ptr<TPeer>> writers;
+  std::vector<std::unique_ptr<testing_support::TChildProcess>> writers;
   for (int w = 0; w < kWriters; ++w)
-    writers.push_back(std::make_unique<TPeer>(Strings{File(), "--shared", "--visit-range",
-                                                      "w" + std::to_string(w) + "-",
-                                                      std::to_string(kVisits), "--common",
-                                                      std::to_string(kCommon)}));
+    writers.push_back(std::make_unique<testing_support::TChildProcess>(
+        HISTORY_PEER_PATH,
+        Strings{File(), "--shared", "--visit-range", "w" + std::to_string(w) + "-",
+                std::to_string(kVisits), "--common", std::to_string(kCommon)}));
   for (auto& w : writers) EXPECT_EQ(w->Finish(), 0);
   std::istringstream lines(ReadFile(File()));
   std::string line;
@@ -414,10 +381,10 @@ TEST_F(History, EightProcessesLoseAndDuplicateNothing) {
   std::set<std::string> expected;
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kVisits; ++i)
-      expected.insert(i % 2 == 1 && i / 2 < kCommon ? "common" + std::to_string(i / 2)
-                                                    : "w" + std::to_string(w) + "-" +
-                                                          std::to_string(i));
-  EXPECT_EQ(found.size(), expected.size());  // nothing twice
+      expected.insert(i % 2 == 1 && i / 2 < kCommon
+                          ? "common" + std::to_string(i / 2)
+                          : "w" + std::to_string(w) + "-" + std::to_string(i));
+  EXPECT_EQ(found.size(), expected.size());                                // nothing twice
   EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);  // nothing lost
 }
 
@@ -425,7 +392,8 @@ TEST_F(History, EightProcessesLoseAndDuplicateNothing) {
 // acknowledged, and left at most a cut-short last line, which is ignored and
 // then cut off.
 TEST_F(History, KilledWhileWritingLosesNoAcknowledgedVisit) {
-  TPeer writer({File(), "--visit-range", "k", "10000000"});
+  testing_support::TChildProcess writer(HISTORY_PEER_PATH,
+                                        {File(), "--visit-range", "k", "10000000"});
   long acked = -1;
   while (acked < 3000) {
     const std::string line = writer.Line();
@@ -448,7 +416,7 @@ TEST_F(History, RemovedFileIsStartedAgainAndFollowed) {
   TUrlLabel* n = Link("n.org");
   TUrlHistory history(*base, File(), Options(hmShared));
   EXPECT_TRUE(history.Contains("old.org"));
-  TPeer peer({File(), "--shared"});
+  testing_support::TChildProcess peer(HISTORY_PEER_PATH, {File(), "--shared"});
   fs::remove(File());
   EXPECT_TRUE(WaitUntil(history, [&] { return !history.Contains("old.org"); }));
   EXPECT_EQ(peer.Ask("visit n.org"), "ok");

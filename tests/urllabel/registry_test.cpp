@@ -413,7 +413,8 @@ TEST_P(Registry, VisitAddressMovesAListedAddressAndItsLinks) {
   EXPECT_TRUE(b->Visited());
   EXPECT_EQ(Visited(), Strings({"example.ORG"}));
   EXPECT_EQ(Others(), Strings({"other.org"}));
-  EXPECT_EQ(log.entries, Strings({"a.setVisited(1)", "a.Invalidate", "b.setVisited(1)", "b.Invalidate"}));
+  EXPECT_EQ(log.entries,
+            Strings({"a.setVisited(1)", "a.Invalidate", "b.setVisited(1)", "b.Invalidate"}));
   log.Clear();
   base->VisitAddress("example.org");
   base->VisitAddress("unknown.org");

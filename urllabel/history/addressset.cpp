@@ -45,8 +45,7 @@ std::size_t TAddressSet::Probe(std::string_view folded, std::uint32_t hash) cons
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const TSlot slot = FTable[i];
     if (slot == 0) return i;
-    if (((slot >> 32) & HashBits) == hash &&
-        TextAt(static_cast<std::uint32_t>(slot) - 1) == folded)
+    if (((slot >> 32) & HashBits) == hash && TextAt(static_cast<std::uint32_t>(slot) - 1) == folded)
       return i;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -53,8 +54,11 @@ TUrlHistory::TUrlHistory(TUrlBase& Registry, const std::string& FileName, THisto
     Attach(FileName);
   } catch (const std::bad_alloc&) {
     Detach();
-    throw EHistoryError("Not enough memory to read the history file " +
-                        PrintableAddress(FileName));
+    throw EHistoryError("Not enough memory to read the history file " + PrintableAddress(FileName));
+  } catch (const std::length_error&) {
+    Detach();
+    throw EHistoryError("The history file " + PrintableAddress(FileName) +
+                        " holds more addresses than a history can keep");
   } catch (...) {
     Detach();
     throw;
@@ -210,9 +214,8 @@ bool TUrlHistory::IsHeaderStart(std::string_view text) {
 }
 
 [[noreturn]] void TUrlHistory::NotAHistory(std::uint64_t line, const char* why) const {
-  throw EHistoryError("The history file " + FFile->Name() +
-                      " is not a list of addresses: line " + std::to_string(line) + " holds " +
-                      why);
+  throw EHistoryError("The history file " + FFile->Name() + " is not a list of addresses: line " +
+                      std::to_string(line) + " holds " + why);
 }
 
 void TUrlHistory::Report(const TLoad& load) const {

@@ -121,12 +121,12 @@ std::uint64_t THistoryFile::Size() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::uint64_t THistoryFile::ReadLines(
-    std::uint64_t from, const std::function<void(std::string_view, bool)>& line,
-    std::uint64_t& rest) const {
+std::uint64_t THistoryFile::ReadLines(std::uint64_t from,
+                                      const std::function<void(std::string_view, bool)>& line,
+                                      std::uint64_t& rest) const {
   constexpr std::size_t kBlock = std::size_t{256} << 10;
   std::vector<char> block(kBlock);
-  std::string carry;  // the start of a line that goes on in the next block
+  std::string carry;      // the start of a line that goes on in the next block
   bool skipping = false;  // inside a line longer than MaxLine
   std::uint64_t pos = from;
   std::uint64_t end = from;  // after the last whole line
@@ -144,7 +144,8 @@ std::uint64_t THistoryFile::ReadLines(
     const char* p = block.data();
     const char* stop = p + n;
     while (p < stop) {
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+      const char* nl =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
       if (nl == nullptr) {
         if (!skipping) {
           carry.append(p, stop);

@@ -391,8 +391,7 @@ TColor FromQColor(const QColor& c) {
 }
 }  // namespace
 
-std::unique_ptr<TDescriptorWatch> TQtBackend::WatchDescriptor(int fd,
-                                                              std::function<void()> ready) {
+std::unique_ptr<TDescriptorWatch> TQtBackend::WatchDescriptor(int fd, std::function<void()> ready) {
   return std::make_unique<TQtDescriptorWatch>(fd, std::move(ready));
 }
 
