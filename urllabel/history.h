@@ -74,6 +74,7 @@ class TUrlHistory : private TUrlBaseObserver {
   TUrlHistory(const TUrlHistory&) = delete;
   TUrlHistory& operator=(const TUrlHistory&) = delete;
 
+  // The name as given, control characters escaped: fit for messages.
   const std::string& FileName() const;
   THistoryMode Mode() const { return FOptions.Mode; }
   // Addresses this process counts as stored (letter case aside): what the
@@ -117,6 +118,7 @@ class TUrlHistory : private TUrlBaseObserver {
   void Reload();
   bool TooManyDuplicates() const;
   void Compact();
+  void CompactLocked();
   void Message(const std::string& Text) const;
   void Stop(const std::string& Why);
   void WatchFile();
@@ -128,6 +130,7 @@ class TUrlHistory : private TUrlBaseObserver {
   std::unique_ptr<detail::TAddressSet> FSet;
   // Lines the file holds that name an address (duplicates included).
   std::uint64_t FAddressLines = 0;
+  bool FLegacy = false;  // the file is a list saved without the header
   bool FStoring = true;
   bool FStopped = false;  // by a failure
   bool FRemovalNoted = false;

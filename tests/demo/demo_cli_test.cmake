@@ -67,3 +67,15 @@ endif()
 file(WRITE ${WORK_DIR}/old.txt "info@example.org\r\nwww.example.org\r\n")
 run(0 "Read 2 visited addresses from old.txt" ${form_name} --history old.txt --no-window)
 file(REMOVE ${WORK_DIR}/huge.txt ${WORK_DIR}/fifo)
+
+# An address that holds control characters is shown escaped, never sent to the
+# terminal as it is.
+file(WRITE ${WORK_DIR}/escape.dfm "object F: TForm\n  object L: TUrlLabel\n    LinkType = ltHttp\n    Caption = 'a'#27'[31mb'\n  end\nend\n")
+run(0 "'a\\x1B[31mb'" escape.dfm --visit L --no-window)
+string(ASCII 27 esc)
+execute_process(COMMAND ${DEMO} escape.dfm --no-window WORKING_DIRECTORY ${WORK_DIR}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}${err}" "${esc}" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "a raw escape character reached the output:\n${out}")
+endif()

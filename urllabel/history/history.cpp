@@ -127,7 +127,7 @@ void TUrlHistory::Attach(const std::string& FileName) {
       FFile->Append(std::string(detail::HistoryHeader) + "\n");
       FFile->setOffset(detail::HistoryHeader.size() + 1);
     }
-  } else if (load.Legacy || FFile->Offset() == 0 || TooManyDuplicates()) {
+  } else if (FLegacy || FFile->Offset() == 0 || TooManyDuplicates()) {
     // A list saved without the header is rewritten in this format; so is a
     // file whose only line was cut short.
     Compact();
@@ -196,6 +196,7 @@ TUrlHistory::TLoad TUrlHistory::Load(const TAddressSet* before) {
   std::uint64_t rest = 0;
   const std::uint64_t end = FFile->ReadLines(0, line, rest);
   FFile->setOffset(end);
+  FLegacy = load.Legacy;
   load.Torn = rest;
   if (rest > 0 && (load.Legacy || number == 0)) {
     // A list saved without the header may end without a line end; so may a
@@ -291,6 +292,8 @@ void TUrlHistory::Store(const std::string& Address) {
     THistoryLock lock(*FFile);
     FileChanged(true);
     CatchUp();
+    // Lines of this format must not be appended to a list of another.
+    if (FLegacy) CompactLocked();
     if (FSet->Find(folded) != TAddressSet::fsAbsent) {
       FSet->Insert(folded, true);
       return;
@@ -405,6 +408,10 @@ void TUrlHistory::Reload() {
 // file holds then. Never writes fewer addresses than the file holds.
 void TUrlHistory::Compact() {
   THistoryLock lock(*FFile);
+  CompactLocked();
+}
+
+void TUrlHistory::CompactLocked() {
   FileChanged(true);
   CatchUp();
   std::string out(detail::HistoryHeader);
@@ -451,6 +458,7 @@ void TUrlHistory::Compact() {
   }
   FFile->Replace(out);
   FAddressLines = written;
+  FLegacy = false;
 }
 
 void TUrlHistory::Forget() {
@@ -496,7 +504,7 @@ void TUrlHistory::CheckForChanges() {
   if (FStopped) return;
   try {
     if (!FileChanged(false)) CatchUp();
-    if (FStoring && TooManyDuplicates()) Compact();
+    if (FStoring && (FLegacy || TooManyDuplicates())) Compact();
   } catch (const EHistoryError& e) {
     Stop(e.Message());
   } catch (const std::bad_alloc&) {
