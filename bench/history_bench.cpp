@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -154,8 +154,7 @@ BENCHMARK(BM_AttachVsUnorderedSet)
 // with the history, the line stored in the file. Arg 1: with the history.
 void BM_Visit(benchmark::State& state) {
   const bool withHistory = state.range(0) != 0;
-  const std::string file =
-      (Scratch().Dir / ("visits-" + std::to_string(state.range(0)))).string();
+  const std::string file = (Scratch().Dir / ("visits-" + std::to_string(state.range(0)))).string();
   std::unique_ptr<TUrlHistory> history;
   if (withHistory) history = std::make_unique<TUrlHistory>(*urllabel::UrlBase, file);
   vcl::TComponent owner(nullptr);
@@ -209,7 +208,8 @@ void BM_CrossProcessLatency(benchmark::State& state) {
       const std::string line = peer.Line(2000);
       if (line.rfind("arrived " + address + " ", 0) != 0)
         return state.SkipWithError(("unexpected: " + line).c_str());
-      latencies.push_back(static_cast<double>(std::stoll(line.substr(line.rfind(' ') + 1)) - start));
+      latencies.push_back(
+          static_cast<double>(std::stoll(line.substr(line.rfind(' ') + 1)) - start));
       delete link;
     }
   }
@@ -236,8 +236,7 @@ void BM_EightWriters(benchmark::State& state) {
       writers.push_back(std::make_unique<testing_support::TChildProcess>(
           HISTORY_PEER_PATH,
           std::vector<std::string>{file, "--shared", "--visit-range", "w" + std::to_string(w) + "-",
-                                   std::to_string(kVisits), "--common",
-                                   std::to_string(kCommon)}));
+                                   std::to_string(kVisits), "--common", std::to_string(kCommon)}));
     for (auto& w : writers)
       if (w->Finish() != 0) return state.SkipWithError("a writer failed");
     state.PauseTiming();

@@ -409,6 +409,24 @@ TEST_F(History, KilledWhileWritingLosesNoAcknowledgedVisit) {
   EXPECT_EQ(text.substr(text.size() - 11), "\nafter.org\n");
 }
 
+// Another process compacts the file while this one is attached: this one
+// follows the new file, and what it stores next reaches the other.
+TEST_F(History, FileCompactedByAnotherProcessIsFollowed) {
+  WriteFile(File(), kHeader + "a.org\n");
+  TUrlHistory history(*base, File(), Options(hmShared));
+  {
+    std::ofstream more(File(), std::ios::app);
+    for (int i = 0; i < 20; ++i) more << "A.org\n";
+  }
+  testing_support::TChildProcess peer(HISTORY_PEER_PATH, {File(), "--shared"});
+  EXPECT_EQ(peer.Ask("count"), "count 1");
+  EXPECT_EQ(ReadFile(File()), kHeader + "a.org\n");  // renamed over the old one
+  Link("b.org")->setVisited(true);
+  EXPECT_EQ(peer.Ask("wait b.org 3000").substr(0, 4), "seen");
+  EXPECT_EQ(ReadFile(File()), kHeader + "a.org\nb.org\n");
+  EXPECT_EQ(peer.Finish(), 0);
+}
+
 // Shared: a file removed while attached is started again by the next visit,
 // and the others follow the new file.
 TEST_F(History, RemovedFileIsStartedAgainAndFollowed) {

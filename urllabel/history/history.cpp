@@ -294,20 +294,19 @@ void TUrlHistory::Store(const std::string& Address) {
     CatchUp();
     // Lines of this format must not be appended to a list of another.
     if (FLegacy) CompactLocked();
-    if (FSet->Find(folded) != TAddressSet::fsAbsent) {
-      FSet->Insert(folded, true);
-      return;
+    // Another process may have stored it meanwhile.
+    if (FSet->Find(folded) == TAddressSet::fsAbsent) {
+      // Bytes after the last whole line are a write cut short: under the
+      // lock nobody is writing, and a line appended to them would join them.
+      if (FFile->Size() > FFile->Offset()) FFile->Truncate(FFile->Offset());
+      std::string line;
+      detail::EscapeAddressInto(Address, line);
+      line += '\n';
+      FFile->Append(line);
+      FFile->setOffset(FFile->Offset() + line.size());
+      ++FAddressLines;
     }
-    // Bytes after the last whole line are a write cut short: under the lock
-    // nobody is writing, and a line appended to them would join them.
-    if (FFile->Size() > FFile->Offset()) FFile->Truncate(FFile->Offset());
-    std::string line;
-    detail::EscapeAddressInto(Address, line);
-    line += '\n';
-    FFile->Append(line);
-    FFile->setOffset(FFile->Offset() + line.size());
     FSet->Insert(folded, true);
-    ++FAddressLines;
   } catch (const EHistoryError& e) {
     FSet->Insert(folded, true);
     Stop(e.Message());
