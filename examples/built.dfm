@@ -1,18 +1,18 @@
 object Form1: TForm
-  Left = 916
+  Left = 0
   Top = 0
   Width = 400
-  Height = 260
+  Height = 264
   Caption = 'Form1'
-  ClientHeight = 260
+  ClientHeight = 264
   ClientWidth = 400
   Font.Height = -11
   Font.Name = 'MS Sans Serif'
   PixelsPerInch = 96
   TextHeight = 13
   object UrlLabel1: TUrlLabel
-    Left = 20
-    Top = 20
+    Left = 16
+    Top = 16
     Width = 178
     Height = 17
     MenuItems = [lmnuOpen, lmnuCopyUrl, lmnuOpenWith, lmnuProperty]
@@ -22,8 +22,8 @@ object Form1: TForm
     Caption = 'someone@example.org'
   end
   object UrlLabel2: TUrlLabel
-    Left = 20
-    Top = 60
+    Left = 16
+    Top = 48
     Width = 142
     Height = 17
     LinkType = ltHttp

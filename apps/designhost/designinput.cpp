@@ -121,6 +121,7 @@ void TFormDesigner::PaintDesignOverlay(vcl::TCanvas& canvas) {
   brush.setStyle(vcl::bsSolid);
   const bool single = FSelection.size() == 1;
   std::vector<TRect> painted;
+  painted.reserve(FSelection.size());
   for (vcl::TPersistent* p : FSelection) {
     auto* control = dynamic_cast<vcl::TControl*>(p);
     if (control == nullptr) continue;
@@ -147,13 +148,15 @@ void TFormDesigner::PaintDesignOverlay(vcl::TCanvas& canvas) {
   }
   if (const auto band = RubberBand()) canvas.DrawFocusRect(*band);
   // A control that sized itself while it painted (a link fitting its
-  // text) has new bounds: the inspector shows them at once.
-  if (FGesture.Mode == TGestureMode::None && !FPaintedBounds.empty() && painted != FPaintedBounds) {
-    FPaintedBounds = painted;
-    RefreshValues();
-    return;
-  }
-  FPaintedBounds = std::move(painted);
+  // text) is not where the rows were read: the inspector shows it at once.
+  if (FGesture.Mode == TGestureMode::None && painted != FRowBounds) RefreshValues();
+}
+
+std::vector<TRect> TFormDesigner::SelectionBounds() const {
+  std::vector<TRect> bounds;
+  for (vcl::TPersistent* p : FSelection)
+    if (auto* control = dynamic_cast<vcl::TControl*>(p)) bounds.push_back(BoundsInForm(*control));
+  return bounds;
 }
 
 // ---- the mouse ----
@@ -319,6 +322,7 @@ void TFormDesigner::RefreshBounds() {
       any = true;
     }
   }
+  FRowBounds = SelectionBounds();
   if (any && OnValuesChanged) OnValuesChanged();
 }
 

@@ -37,7 +37,7 @@ void TFormDesigner::InstallForm(std::unique_ptr<vcl::TForm> form, std::string fi
   FChangeDepth = 0;
   FChangeBefore.reset();
   FLastState.reset();
-  FPaintedBounds.clear();
+  FRowBounds.clear();
   FSelection = {FForm.get()};
   if (OnFormChanged) OnFormChanged();
   SelectionChanged();

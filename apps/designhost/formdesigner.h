@@ -260,6 +260,7 @@ class TFormDesigner : public vcl::TFormDesignHook {
   void SelectionChanged();
   void StateChanged();
   std::vector<vcl::TControl*> SelectedControls() const;
+  std::vector<vcl::TRect> SelectionBounds() const;
 
   // Inspector rows.
   void BuildRows();
@@ -295,9 +296,9 @@ class TFormDesigner : public vcl::TFormDesignHook {
   bool FSnapToGrid = true;
   int FGridSize = DefaultGridSize;
   TGesture FGesture;
-  // Where the selection's marks were painted last, to notice controls that
-  // sized themselves while painting.
-  std::vector<vcl::TRect> FPaintedBounds;
+  // Where the selected controls were when the rows were read, to notice
+  // controls that sized themselves while painting.
+  std::vector<vcl::TRect> FRowBounds;
 };
 
 }  // namespace designhost

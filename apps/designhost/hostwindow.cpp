@@ -64,13 +64,15 @@ THostWindow::THostWindow(TFormDesigner& designer) : FDesigner(designer) {
   auto* split = new QSplitter(Qt::Vertical, central);
   FInspector = new TInspectorView(FDesigner, split);
   split->addWidget(FInspector);
-  split->addWidget(BuildModules());
+  QWidget* modules = BuildModules();
+  split->addWidget(modules);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 0);
-  split->setSizes({560, 110});
   split->setChildrenCollapsible(false);
   layout->addWidget(split, 1);
   setCentralWidget(central);
+  // The modules take the room their text needs; the inspector the rest.
+  split->setSizes({1000, modules->sizeHint().height()});
   BuildMenus();
   statusBar()->showMessage("Pick a component on the palette, then click on the form to place it.");
 

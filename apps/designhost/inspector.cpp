@@ -49,6 +49,7 @@ void TFormDesigner::SelectionChanged() {
 void TFormDesigner::BuildRows() {
   FRows.clear();
   AddRows(FEnvironment.GetPropertyEditors(FSelection), 0, -1, true);
+  FRowBounds = SelectionBounds();
 }
 
 void TFormDesigner::AddRows(std::vector<std::unique_ptr<vcl::TPropertyEditor>> editors, int level,
@@ -159,6 +160,7 @@ void TFormDesigner::LoadPicture(int row, const std::string& fileName) {
 
 void TFormDesigner::RefreshValues() {
   for (TInspectorRow& row : FRows) ReadRow(row);
+  FRowBounds = SelectionBounds();
   if (OnValuesChanged) OnValuesChanged();
 }
 

@@ -475,6 +475,10 @@ TEST_F(DesignHostQt, TheInspectorIsSortedFilteredAndFollowsChangesBothWays) {
   });
   EXPECT_EQ(names, sorted);
   EXPECT_EQ(host->Inspector()->Heading()->text(), "HomePage: TUrlLabel");
+  // The link fitted itself to its text when painted: the list shows the size it has.
+  ASSERT_TRUE(
+      Await([&] { return Item("Width")->text(1) == QString::number(Link("HomePage")->Width()); }));
+  EXPECT_NE(Link("HomePage")->Width(), 160);
   // The filter keeps rows whose name holds the text, and parents of nested ones.
   host->Inspector()->Filter()->setText("color");
   QStringList shown;

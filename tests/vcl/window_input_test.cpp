@@ -20,7 +20,8 @@ using namespace vcl;
 
 TMouseInput At(TMouseAction action, int x, int y, TShiftState shift = {},
                TMouseButton button = mbLeft) {
-  return {action, button, shift, {x, y}, {x + 1000, y + 500}, action == TMouseAction::Wheel ? 120 : 0};
+  return {
+      action, button, shift, {x, y}, {x + 1000, y + 500}, action == TMouseAction::Wheel ? 120 : 0};
 }
 
 class WindowInputTest : public ::testing::Test {
