@@ -78,7 +78,7 @@ void TNullBackend::HideForm(TForm&) {}
 int TNullBackend::ShowModal(TForm&) {
   return 2; /* mrCancel */
 }
-void TNullBackend::Popup(TPopupMenu&, int, int) {}
+void TNullBackend::Popup(TPopupMenu&, int, int, TPopupTrigger) {}
 
 TMessageAnswer TNullBackend::MessageBox(const TMessageBoxRequest& request) {
   // Nobody can see a box here; a console host still shows the text.

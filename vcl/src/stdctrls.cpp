@@ -107,6 +107,20 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
 }
 
+void TLabel::TextChanged() {
+  AdjustBounds();
+  AccessibilityChanged(TAccessibleChange::Name);
+}
+
+TAccessibleInfo TLabel::AccessibleInfo() const {
+  TAccessibleInfo info;
+  info.Role = TAccessibleRole::StaticText;
+  info.Name = StripAccelerator(Caption());
+  info.Enabled = Enabled();
+  info.LabelFor = FFocusControl;
+  return info;
+}
+
 bool TLabel::DialogChar(std::string_view letter) {
   if (FFocusControl == nullptr || !Enabled() || !IsAccelerator(letter) ||
       !FFocusControl->CanFocus())
