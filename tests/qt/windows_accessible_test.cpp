@@ -24,6 +24,7 @@
 #include "support/urllabel_support.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
+#include "vcl/menus.h"
 #include "vcl/qt/qtapp.h"
 #include "vcl/qt/qttesting.h"
 #include "vcl/shellapi.h"
@@ -60,7 +61,8 @@ QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role,
                            const QString& name = {}) {
   QAccessibleInterface* found = nullptr;
   Walk(root, [&](QAccessibleInterface* c) {
-    if (found == nullptr && c->role() == role && (name.isEmpty() || c->text(QAccessible::Name) == name))
+    if (found == nullptr && c->role() == role &&
+        (name.isEmpty() || c->text(QAccessible::Name) == name))
       found = c;
   });
   return found;
@@ -159,7 +161,6 @@ class WindowsAccessible : public ::testing::Test {
     link()->SetFocus();
   }
   TUrlLabel* link() const { return dynamic_cast<TUrlLabel*>(form->FindComponent("Home")); }
-  static QAccessibleInterface* App() { return QAccessible::queryAccessibleInterface(qApp); }
   // Opens the link's menu from the keyboard; `inMenu` answers it.
   void MenuKey(const std::function<void(QMenu*)>& inMenu,
                const std::function<void(QWidget*)>& inDialog = {}) {
@@ -204,14 +205,15 @@ TEST_F(WindowsAccessible, TheOpenMenuIsInTheTreeWithItsEntriesAndTheFirstOneActi
   };
   std::vector<TEntry> entries;
   QAccessible::Role menuRole = QAccessible::NoRole;
-  bool appHoldsMenu = false;
+  bool windowHoldsMenu = false;
+  QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window);
   MenuKey([&](QMenu* menu) {
-    QAccessibleInterface* app = App();
+    // Inside the window of the link it belongs to: the user stays there.
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
     ASSERT_NE(iface, nullptr);
-    for (int i = 0; i < app->childCount(); ++i) appHoldsMenu |= app->child(i) == iface;
-    EXPECT_EQ(iface->parent(), app);
-    EXPECT_GE(app->indexOfChild(iface), 0);
+    for (int i = 0; i < tree->childCount(); ++i) windowHoldsMenu |= tree->child(i) == iface;
+    EXPECT_EQ(iface->parent(), tree);
+    EXPECT_GE(tree->indexOfChild(iface), 0);
     menuRole = iface->role();
     for (int i = 0; i < iface->childCount(); ++i) {
       QAccessibleInterface* e = iface->child(i);
@@ -231,14 +233,17 @@ TEST_F(WindowsAccessible, TheOpenMenuIsInTheTreeWithItsEntriesAndTheFirstOneActi
     EXPECT_FALSE(iface->child(0)->state().focused);
     menu->close();
   });
-  EXPECT_TRUE(appHoldsMenu);
+  EXPECT_TRUE(windowHoldsMenu);
   EXPECT_EQ(menuRole, QAccessible::PopupMenu);
   const auto Item = QAccessible::MenuItem;
   const auto Line = QAccessible::Separator;
   const std::vector<TEntry> expected{
-      {"Open", Item, "O", true, true},       {"Open with...", Item, "", false, false},
-      {"Copy Url to clipboard", Item, "", false, false}, {"", Line, "", false, false},
-      {"Properties", Item, "P", false, false}, {"", Line, "", false, false},
+      {"Open", Item, "O", true, true},
+      {"Open with...", Item, "", false, false},
+      {"Copy Url to clipboard", Item, "", false, false},
+      {"", Line, "", false, false},
+      {"Properties", Item, "P", false, false},
+      {"", Line, "", false, false},
       {"About", Item, "A", false, false},
   };
   ASSERT_EQ(entries.size(), expected.size());
@@ -251,9 +256,25 @@ TEST_F(WindowsAccessible, TheOpenMenuIsInTheTreeWithItsEntriesAndTheFirstOneActi
     EXPECT_EQ(entries[i].focused, expected[i].focused);
   }
   // Closed: gone from the tree.
-  QAccessibleInterface* app = App();
-  for (int i = 0; i < app->childCount(); ++i)
-    EXPECT_NE(app->child(i)->role(), QAccessible::PopupMenu);
+  EXPECT_EQ(Find(tree, QAccessible::PopupMenu), nullptr);
+}
+
+TEST(MenuAccessible, AMenuOfNoWindowIsAChildOfTheApplication) {
+  vcl::TPopupMenu menu(nullptr);
+  auto* item = new vcl::TMenuItem(&menu);
+  item->setCaption("&Only");
+  menu.Items()->Add(item);
+  bool held = false;
+  vcl::qt::TScopedModalDriver driver([&](QWidget* w) {
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    for (int i = 0; i < app->childCount(); ++i) held |= app->child(i) == iface;
+    EXPECT_EQ(iface->parent(), app);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Name), "Only");
+    w->close();
+  });
+  menu.Popup(10, 10);
+  EXPECT_TRUE(held);
 }
 
 TEST_F(WindowsAccessible, AMenuUnderTheMouseOpensWithNoEntryActive) {
@@ -304,8 +325,8 @@ TEST_F(WindowsAccessible, TheOpenWithDialogIsADialogWithEveryTextAndANamedComboB
             // Labels by their shown text: the '&' of the address stays, the
             // accelerator's mark goes.
             EXPECT_EQ(NamesOf(dialog, QAccessible::StaticText),
-                      (std::vector<QString>{"TUrlLabel: www.example.org/home?a=1&b=2", "Visited:",
-                                            "No", "Open with:"}));
+                      (std::vector<QString>{"TUrlLabel: www.example.org/home?a=1&b=2",
+                                            "Visited:", "No", "Open with:"}));
             EXPECT_EQ(NamesOf(dialog, QAccessible::Graphic), std::vector<QString>{"Globe"});
             EXPECT_EQ(NamesOf(dialog, QAccessible::Separator).size(), 2u);
             EXPECT_EQ(NamesOf(dialog, QAccessible::Button),
@@ -318,7 +339,8 @@ TEST_F(WindowsAccessible, TheOpenWithDialogIsADialogWithEveryTextAndANamedComboB
             const QList<QAccessibleInterface*> labels = Related(combo, QAccessible::Label);
             ASSERT_EQ(labels.size(), 1);
             EXPECT_EQ(labels[0]->text(QAccessible::Name), "Open with:");
-            EXPECT_EQ(Related(labels[0], QAccessible::Labelled), QList<QAccessibleInterface*>{combo});
+            EXPECT_EQ(Related(labels[0], QAccessible::Labelled),
+                      QList<QAccessibleInterface*>{combo});
 
             // The focus is on OK, the default button.
             const std::vector<QAccessibleInterface*> focused = Focused(dialog);
@@ -424,6 +446,8 @@ TEST(PageTabsAccessible, OnlyTheShownPageIsReachableThroughItsTab) {
     EXPECT_EQ(NamesOf(tree, QAccessible::StaticText),
               std::vector<QString>{shown == 0 ? "First page" : "Second page"});
     EXPECT_TRUE(tabs->child(shown)->state().selected);
+    // The row, which takes the keyboard focus, is named by the tab chosen.
+    EXPECT_EQ(tabs->text(QAccessible::Name), shown == 0 ? "First" : "Second");
     EXPECT_FALSE(tabs->child(1 - shown)->state().selected);
     EXPECT_EQ(tabs->child(1 - shown)->childCount(), 0);
   }

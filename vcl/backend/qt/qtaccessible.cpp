@@ -306,7 +306,8 @@ class TPaintedAccessible : public QAccessibleWidget {
 
  private:
   // The child widgets shown as children here: not windows or menus (as Qt
-  // leaves them out), and not the pages that a page control's tabs hold.
+  // leaves them out), and not the pages that a page control's tabs hold;
+  // then the popup menus open for the window's controls.
   std::vector<QWidget*> Native() const {
     std::vector<QWidget*> out;
     if (!FWidget) return out;
@@ -318,6 +319,8 @@ class TPaintedAccessible : public QAccessibleWidget {
         continue;
       out.push_back(w);
     }
+    if (FWidget->isWindow())
+      for (QWidget* menu : OpenMenusOf(FWidget)) out.push_back(menu);
     return out;
   }
   std::vector<TControl*> Presented() const {

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <string>
+#include <vector>
 
 #include "vcl/controls.h"
 
@@ -57,6 +58,8 @@ QAccessibleInterface* NewPageTabsAccessible(QTabBar* tabs);
 // The page tab that holds a tab sheet's window; nullptr when none does.
 QAccessibleInterface* PageTabOf(const TTabSheet& sheet);
 QAccessibleInterface* NewMenuAccessible(TMenuWidget* menu);
+// The popup menus open now that belong to `owner` (nullptr: to no window).
+std::vector<QWidget*> OpenMenusOf(const QWidget* owner);
 // The application, with the popup menus open now among its windows.
 QAccessibleInterface* NewApplicationAccessible();
 

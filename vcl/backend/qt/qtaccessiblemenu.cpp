@@ -1,7 +1,7 @@
-// An open popup menu as assistive technology sees it: a child of the
-// application while it shows (Qt leaves popups out of the application's
-// windows), its entries as menu items with their text, mnemonic, enabled
-// state, and the default entry marked as such.
+// An open popup menu as assistive technology sees it: while it shows, a
+// child of the window whose control it belongs to, or else of the
+// application (Qt leaves popups out of both), its entries as menu items with their text, mnemonic,
+// enabled state, and the default entry marked as such.
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -21,15 +21,6 @@
 namespace vcl::qt {
 
 namespace {
-
-// The popup menus open now; a submenu belongs to the entry that opened it.
-std::vector<QWidget*> OpenMenus() {
-  std::vector<QWidget*> out;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->parentWidget() == nullptr && dynamic_cast<TMenuWidget*>(w) != nullptr)
-      out.push_back(w);
-  return out;
-}
 
 class TMenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
@@ -156,6 +147,7 @@ class TMenuAccessible : public QAccessibleWidget {
   }
   QAccessibleInterface* parent() const override {
     QWidget* owner = FMenu ? FMenu->parentWidget() : nullptr;
+    if (owner == nullptr && FMenu) owner = FMenu->OwnerWindow();
     return QAccessible::queryAccessibleInterface(owner != nullptr ? static_cast<QObject*>(owner)
                                                                   : qApp);
   }
@@ -167,19 +159,19 @@ class TMenuAccessible : public QAccessibleWidget {
 class TApplicationAccessible : public QAccessibleApplication {
  public:
   int childCount() const override {
-    return QAccessibleApplication::childCount() + static_cast<int>(OpenMenus().size());
+    return QAccessibleApplication::childCount() + static_cast<int>(OpenMenusOf(nullptr).size());
   }
   QAccessibleInterface* child(int index) const override {
     const int windows = QAccessibleApplication::childCount();
     if (index < windows) return QAccessibleApplication::child(index);
-    const std::vector<QWidget*> menus = OpenMenus();
+    const std::vector<QWidget*> menus = OpenMenusOf(nullptr);
     const auto i = static_cast<std::size_t>(index - windows);
     return i < menus.size() ? QAccessible::queryAccessibleInterface(menus[i]) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     const int own = QAccessibleApplication::indexOfChild(child);
     if (own >= 0 || child == nullptr) return own;
-    const std::vector<QWidget*> menus = OpenMenus();
+    const std::vector<QWidget*> menus = OpenMenusOf(nullptr);
     for (std::size_t i = 0; i < menus.size(); ++i)
       if (menus[i] == child->object())
         return QAccessibleApplication::childCount() + static_cast<int>(i);
@@ -188,6 +180,17 @@ class TApplicationAccessible : public QAccessibleApplication {
 };
 
 }  // namespace
+
+std::vector<QWidget*> OpenMenusOf(const QWidget* owner) {
+  std::vector<QWidget*> out;
+  // A submenu belongs to the entry that opened it.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* menu = dynamic_cast<TMenuWidget*>(w); menu != nullptr && menu->isVisible() &&
+                                                    menu->parentWidget() == nullptr &&
+                                                    menu->OwnerWindow() == owner)
+      out.push_back(menu);
+  return out;
+}
 
 QAccessibleInterface* NewMenuAccessible(TMenuWidget* menu) {
   return new TMenuAccessible(menu);

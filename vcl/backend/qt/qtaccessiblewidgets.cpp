@@ -80,7 +80,8 @@ class TComboBoxAccessible : public QAccessibleWidget {
     TRelations out = QAccessibleWidget::relations(match);
     TWinControl* control = FWidget ? FWidget->Control() : nullptr;
     if (control != nullptr && (match & QAccessible::Label))
-      for (QAccessibleInterface* label : LabelsOf(*control)) out.append({label, QAccessible::Label});
+      for (QAccessibleInterface* label : LabelsOf(*control))
+        out.append({label, QAccessible::Label});
     return out;
   }
 
@@ -107,14 +108,16 @@ class TComboBoxAccessible : public QAccessibleWidget {
 // ---- page controls -----------------------------------------------------------------
 
 QTabBar* TabsOf(const TPageControl* pages) {
-  auto* widget = pages != nullptr && pages->Peer() != nullptr
-                     ? dynamic_cast<TPageControlWidget*>(static_cast<TQtPeer*>(pages->Peer())->Widget())
-                     : nullptr;
+  auto* widget =
+      pages != nullptr && pages->Peer() != nullptr
+          ? dynamic_cast<TPageControlWidget*>(static_cast<TQtPeer*>(pages->Peer())->Widget())
+          : nullptr;
   return widget != nullptr ? widget->Tabs() : nullptr;
 }
 
 TPageControl* PagesOf(const QTabBar* tabs) {
-  auto* widget = tabs != nullptr ? dynamic_cast<TPageControlWidget*>(tabs->parentWidget()) : nullptr;
+  auto* widget =
+      tabs != nullptr ? dynamic_cast<TPageControlWidget*>(tabs->parentWidget()) : nullptr;
   return widget != nullptr ? static_cast<TPageControl*>(widget->Control()) : nullptr;
 }
 
@@ -238,6 +241,19 @@ class TPageTabsAccessible : public QAccessibleWidget {
   }
   QAccessibleInterface* focusChild() const override {
     return FTabs && FTabs->hasFocus() ? child(FTabs->currentIndex()) : nullptr;
+  }
+  // Named by the tab chosen, as Qt names a row of tabs: the row takes the
+  // keyboard focus, and a screen reader says where it landed.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && FTabs && FTabs->currentIndex() >= 0)
+      return ToQString(StripAccelerator(ToStd(FTabs->tabText(FTabs->currentIndex()))));
+    return QAccessibleWidget::text(t);
+  }
+  // The chosen tab is the one focused object.
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (focusChild() != nullptr) s.focused = false;
+    return s;
   }
 
  private:

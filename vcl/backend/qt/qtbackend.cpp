@@ -214,6 +214,7 @@ void TQtBackend::Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) {
   TMenuItem* chosen = nullptr;
   {
     TMenuWidget qmenu(*menu.Items(), trigger);
+    qmenu.setOwnerWindow(owner);
     DriveSoon(&qmenu);
     chosen = qmenu.ItemOf(qmenu.exec(QPoint(x, y)));
   }

@@ -4,6 +4,7 @@
 // user, the first entry active as soon as the menu shows.
 
 #include <QMenu>
+#include <QPointer>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -23,6 +24,10 @@ class TMenuWidget : public QMenu {
   TMenuItem* ItemOf(const QAction* action) const;
   // Whether `action` is a menu's default entry.
   static bool IsDefault(const QAction* action);
+  // The window whose control the menu belongs to: assistive technology
+  // finds the menu inside it, so the user stays in that window.
+  QWidget* OwnerWindow() const { return FOwnerWindow; }
+  void setOwnerWindow(QWidget* window) { FOwnerWindow = window; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -30,6 +35,7 @@ class TMenuWidget : public QMenu {
  private:
   std::vector<std::pair<QAction*, TMenuItem*>> FItems;
   bool FFromKeyboard;
+  QPointer<QWidget> FOwnerWindow;
 };
 
 }  // namespace vcl::qt
