@@ -495,3 +495,30 @@ TEST(DialogsInADarkPalette, AreDarkWithLightText) {
   QApplication::setPalette(before);
   EXPECT_EQ(checked, 2);
 }
+
+TEST(MenuAccessible, AfterAMenuAFocusedButtonIsToldAgain) {
+  vcl::TForm form(nullptr);
+  form.setCaption("Buttons");
+  form.SetBounds(0, 0, 200, 100);
+  auto* ok = new vcl::TButton(&form);
+  ok->setParent(&form);
+  ok->setCaption("OK");
+  ok->SetBounds(10, 10, 75, 25);
+  form.setActiveControl(ok);
+  form.Show();
+  QWidget* window = vcl::qt::FormWidget(form);
+  window->activateWindow();
+  QApplication::processEvents();
+  // A menu of the button's, as a program might give it one.
+  vcl::TPopupMenu menu(ok);
+  auto* item = new vcl::TMenuItem(&menu);
+  item->setCaption("&Only");
+  menu.Items()->Add(item);
+  TEventLog log;
+  {
+    vcl::qt::TScopedModalDriver driver([&](QWidget* w) { vcl::qt::SendKey(w, Qt::Key_Escape); });
+    menu.PopupFromKeyboard(10, 10);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(log.FocusNames(), std::vector<QString>{"OK"});
+}

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -447,16 +448,20 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change) {
   }
 }
 
-void AnnounceFocusSoon(QWidget* window) {
+void AnnounceFocusSoon(QWidget* window, TFocusTold told) {
   // Several reasons may come together (the menu closed, the window came
-  // back in front): the focus is told once.
+  // back in front): the focus is told once, as widely as the widest asks.
   static const char* const Pending = "vclFocusAnnouncePending";
-  if (window == nullptr || window->property(Pending).toBool()) return;
-  window->setProperty(Pending, true);
+  if (window == nullptr) return;
+  const int asked = told == TFocusTold::AnyControl ? 2 : 1;
+  const int pending = window->property(Pending).toInt();
+  window->setProperty(Pending, std::max(pending, asked));
+  if (pending != 0) return;
   QPointer<QWidget> target = window;
   QTimer::singleShot(0, window, [target] {
     if (!target) return;
-    target->setProperty(Pending, false);
+    const bool widgetsToo = target->property(Pending).toInt() == 2;
+    target->setProperty(Pending, 0);
     // Not while another window is in front (a command opened one); the
     // window system may not have handed the activation back yet.
     const QWidget* active = QApplication::activeWindow();
@@ -466,8 +471,8 @@ void AnnounceFocusSoon(QWidget* window) {
       NotifyAccessibility(*focused, TAccessibleChange::Focus);
       return;
     }
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus->window() != target) return;
+    QWidget* focus = target->focusWidget();
+    if (!widgetsToo || focus == nullptr || focus == target) return;
     QAccessibleEvent e(focus, QAccessible::Focus);
     Announce(e);
   });

@@ -8,6 +8,7 @@
 // controls keep their Qt widgets' own accessibility.
 
 #include <QList>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,10 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change);
 
 // Once the event loop runs, tells again which control has the keyboard
 // focus in `window`: after a menu or a dialog that covered it has gone, the
-// screen reader would otherwise only name the window.
-void AnnounceFocusSoon(QWidget* window);
+// screen reader would otherwise only name the window. Qt tells it itself
+// for a widget whose window comes back in front, but not after a menu.
+enum class TFocusTold : std::uint8_t { GraphicControl, AnyControl };
+void AnnounceFocusSoon(QWidget* window, TFocusTold told);
 
 // ---- shared by the accessibility files of this backend ----
 

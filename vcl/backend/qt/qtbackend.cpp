@@ -219,7 +219,7 @@ void TQtBackend::Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) {
     chosen = qmenu.ItemOf(qmenu.exec(QPoint(x, y)));
   }
   if (chosen != nullptr) chosen->Click();
-  if (owner) AnnounceFocusSoon(owner);
+  if (owner) AnnounceFocusSoon(owner, TFocusTold::AnyControl);
 }
 
 TMessageAnswer TQtBackend::MessageBox(const TMessageBoxRequest& request) {

@@ -206,7 +206,7 @@ void TFormWindow::SyncFromForm() {
 bool TFormWindow::event(QEvent* e) {
   // Back in front (a menu, a dialog or another program closed): the screen
   // reader hears where the keyboard focus is, also when a link has it.
-  if (e->type() == QEvent::WindowActivate) AnnounceFocusSoon(this);
+  if (e->type() == QEvent::WindowActivate) AnnounceFocusSoon(this, TFocusTold::GraphicControl);
   return TPaintedWidget::event(e);
 }
 
