@@ -137,6 +137,8 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
         return ToQString(c->AccessibleInfo().Name);
       case QAccessible::Description:
         return ToQString(c->AccessibleInfo().Description);
+      case QAccessible::Help:
+        return ToQString(c->Hint());
       default:
         return {};
     }
