@@ -82,8 +82,8 @@ TEST_F(AccessibleInfo, AnEtchedLineIsASeparatorAndAFrameSaysNothing) {
     TBevelShape shape;
     TAccessibleRole role;
   } cases[] = {
-      {bsBox, TAccessibleRole::None},          {bsFrame, TAccessibleRole::None},
-      {bsTopLine, TAccessibleRole::Separator}, {bsBottomLine, TAccessibleRole::Separator},
+      {bsBox, TAccessibleRole::None},           {bsFrame, TAccessibleRole::None},
+      {bsTopLine, TAccessibleRole::Separator},  {bsBottomLine, TAccessibleRole::Separator},
       {bsLeftLine, TAccessibleRole::Separator}, {bsRightLine, TAccessibleRole::Separator},
       {bsSpacer, TAccessibleRole::None},
   };
