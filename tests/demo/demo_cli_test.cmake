@@ -40,3 +40,11 @@ string(HEX "info@example.org" expected)
 if(NOT visited STREQUAL "${expected}0d0a")
   message(FATAL_ERROR "hist.txt holds ${visited} (hex)")
 endif()
+
+# A save onto a FIFO is refused, and the reason is told in words, not as the
+# "Invalid argument" of its error code.
+execute_process(COMMAND mkfifo ${WORK_DIR}/fifo RESULT_VARIABLE made)
+if(made EQUAL 0)
+  run(1 "urldemo: SaveFileError: not a regular file (a FIFO)" ${form_name} --visit Mail
+      --save-visited fifo --no-window)
+endif()
