@@ -48,7 +48,8 @@ std::string Label(int i, const std::string& caption, int fontHeight) {
 // Labels of an ordinary caption and font until the text is `bytes` long.
 std::string PlainForm(std::size_t bytes) {
   std::string text = kHeader;
-  for (int i = 0; text.size() + 200 < bytes; ++i) text += Label(i, "'Label " + std::to_string(i) + "'", -11);
+  for (int i = 0; text.size() + 200 < bytes; ++i)
+    text += Label(i, "'Label " + std::to_string(i) + "'", -11);
   return text + "end\n";
 }
 
@@ -71,8 +72,9 @@ std::string LongLink() {
 std::string PlainLinks(std::size_t bytes) {
   std::string text = kHeader;
   for (int i = 0; text.size() + 200 < bytes; ++i)
-    text += "  object U" + std::to_string(i) + ": TUrlLabel\n    Left = " +
-            std::to_string(i % 40 * 190) + "\n    Top = " + std::to_string(i / 40 % 75 * 57) +
+    text += "  object U" + std::to_string(i) +
+            ": TUrlLabel\n    Left = " + std::to_string(i % 40 * 190) +
+            "\n    Top = " + std::to_string(i / 40 % 75 * 57) +
             "\n    Caption = 'www.example.org/" + std::to_string(i) + "'\n  end\n";
   return text + "end\n";
 }
@@ -112,16 +114,16 @@ void ReadAndRender(benchmark::State& state, const std::string& text) {
   state.counters["KB"] = static_cast<double>(text.size()) / 1024;
 }
 
-#define PAIR(name, worst, plain)                                 \
-  void BM_##name##_Worst(benchmark::State& state) {              \
-    static const std::string text = worst;                      \
-    ReadAndRender(state, text);                                  \
-  }                                                              \
-  void BM_##name##_Plain(benchmark::State& state) {              \
-    static const std::string text = plain;                      \
-    ReadAndRender(state, text);                                  \
-  }                                                              \
-  BENCHMARK(BM_##name##_Worst)->Unit(benchmark::kMillisecond);   \
+#define PAIR(name, worst, plain)                               \
+  void BM_##name##_Worst(benchmark::State& state) {            \
+    static const std::string text = worst;                     \
+    ReadAndRender(state, text);                                \
+  }                                                            \
+  void BM_##name##_Plain(benchmark::State& state) {            \
+    static const std::string text = plain;                     \
+    ReadAndRender(state, text);                                \
+  }                                                            \
+  BENCHMARK(BM_##name##_Worst)->Unit(benchmark::kMillisecond); \
   BENCHMARK(BM_##name##_Plain)->Unit(benchmark::kMillisecond);
 
 PAIR(TallLabels, TallLabels(-4096), TallLabels(-11))

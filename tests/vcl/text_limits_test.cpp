@@ -57,8 +57,9 @@ TEST_F(TextLimits, SizesPastAnIntAreClampedToTheCoordinateLimit) {
   EXPECT_EQ(CurrentBackend().TextExtent(tallest, std::string(1 << 20, 'x')).Width, MaxCoordinate);
 
   // Half a million line breaks at the tallest font, read from a form file.
-  std::string form = "object F: TForm\n  object L: TLabel\n    Font.Height = 4096\n"
-                     "    ParentFont = False\n    Caption = 'a'";
+  std::string form =
+      "object F: TForm\n  object L: TLabel\n    Font.Height = 4096\n"
+      "    ParentFont = False\n    Caption = 'a'";
   for (int i = 0; i < 563057; ++i) form += "#10";
   form += "\n  end\nend\n";
   std::unique_ptr<TComponent> read(ReadComponentFromText(form, nullptr));

@@ -136,7 +136,7 @@ std::string_view VisiblePrefix(TBackend& backend, const TFont& font, std::string
   const std::int64_t cap = 4 * kCharactersPerPixel * room + static_cast<std::int64_t>(kShortRun);
   if (static_cast<std::int64_t>(run.size()) > cap)
     run = run.substr(0, BoundaryBefore(run, static_cast<std::size_t>(cap)));
-  for (std::size_t n = kShortRun;; n *= 2) {
+  for (std::size_t n = 1;; n *= 2) {
     const std::size_t cut = BoundaryBefore(run, n);
     if (cut >= run.size()) return run;
     if (cut > 0 && Width(backend, font, run.substr(0, cut)) >= room) return run.substr(0, cut);

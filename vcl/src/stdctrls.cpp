@@ -50,6 +50,13 @@ const TClassInfo& TLabel::StaticClassInfo() {
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 65, 17);
+  // Unless transparent, a label fills its whole area.
+  TControlStyle style = ControlStyle();
+  if (FTransparent)
+    style.Exclude(csOpaque);
+  else
+    style.Include(csOpaque);
+  setControlStyle(style);
 }
 
 void TLabel::Paint() {
@@ -127,6 +134,12 @@ void TLabel::setAutoSize(bool value) {
 void TLabel::setTransparent(bool value) {
   if (FTransparent == value) return;
   FTransparent = value;
+  TControlStyle style = ControlStyle();
+  if (value)
+    style.Exclude(csOpaque);
+  else
+    style.Include(csOpaque);
+  setControlStyle(style);
   Invalidate();
 }
 

@@ -55,8 +55,7 @@ class TFd {
 std::string ReadFormText(const std::string& path) {
   // Not blocking: a FIFO without a writer must not hang the open.
   const TFd fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.Get() < 0)
-    throw Exception("Cannot open form file " + path + ": " + std::strerror(errno));
+  if (fd.Get() < 0) throw Exception("Cannot open form file " + path + ": " + std::strerror(errno));
   struct stat st {};
   if (fstat(fd.Get(), &st) != 0) CannotRead(path, std::strerror(errno));
   // A device never ends or answers with something that is no form; a pipe
