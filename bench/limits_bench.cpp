@@ -114,17 +114,17 @@ void ReadAndRender(benchmark::State& state, const std::string& text) {
   state.counters["KB"] = static_cast<double>(text.size()) / 1024;
 }
 
-#define PAIR(name, worst, plain)                               \
-  void BM_##name##_Worst(benchmark::State& state) {            \
-    static const std::string text = worst;                     \
-    ReadAndRender(state, text);                                \
-  }                                                            \
-  void BM_##name##_Plain(benchmark::State& state) {            \
-    static const std::string text = plain;                     \
-    ReadAndRender(state, text);                                \
-  }                                                            \
-  BENCHMARK(BM_##name##_Worst)->Unit(benchmark::kMillisecond); \
-  BENCHMARK(BM_##name##_Plain)->Unit(benchmark::kMillisecond);
+#define PAIR(name, worst, plain)                                                        \
+  void BM_##name##_Worst(benchmark::State& state) {                                     \
+    static const std::string text = worst;                                              \
+    ReadAndRender(state, text);                                                         \
+  }                                                                                     \
+  void BM_##name##_Plain(benchmark::State& state) {                                     \
+    static const std::string text = plain;                                              \
+    ReadAndRender(state, text);                                                         \
+  }                                                                                     \
+  BENCHMARK(BM_##name##_Worst)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(); \
+  BENCHMARK(BM_##name##_Plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 PAIR(TallLabels, TallLabels(-4096), TallLabels(-11))
 PAIR(LongLink, LongLink(), PlainLinks(LongLink().size()))

@@ -68,9 +68,9 @@ std::vector<TRect> UncoveredBounds(const std::vector<TRect>& rects,
     covers.push_back(r);
     if (covers.size() > kMaxCovers) {
       // The smallest cover goes; larger ones hide more.
-      const auto smallest = std::min_element(
-          covers.begin(), covers.end(),
-          [](const TRect& a, const TRect& b) { return Area(a) < Area(b); });
+      const auto smallest =
+          std::min_element(covers.begin(), covers.end(),
+                           [](const TRect& a, const TRect& b) { return Area(a) < Area(b); });
       covers.erase(smallest);
     }
   }
