@@ -82,6 +82,11 @@ class TCanvasDevice {
   virtual void Restore() = 0;
   virtual void Translate(int dx, int dy) = 0;
   virtual void IntersectClip(const TRect& rect) = 0;
+  // The part of the surface that drawing can reach now (the surface within
+  // the current clip), relative to the current origin; nullopt where the
+  // device cannot tell, and everything may be seen. Text beyond it is
+  // neither measured in full nor drawn.
+  virtual std::optional<TRect> VisibleBounds() const { return std::nullopt; }
 };
 
 // The platform's window behind a windowed control. The control creates it
