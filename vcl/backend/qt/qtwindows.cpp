@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <optional>
 
+#include "qtaccessible.h"
 #include "qtconvert.h"
 #include "qtdevice.h"
 #include "vcl/comctrls.h"
@@ -296,6 +297,13 @@ void TFormWindow::SyncFromForm() {
   } else if (!form->IsDesignSurface() && FOverlay) {
     delete FOverlay.data();
   }
+}
+
+bool TFormWindow::event(QEvent* e) {
+  // Back in front (a menu, a dialog or another program closed): the screen
+  // reader hears where the keyboard focus is, also when a link has it.
+  if (e->type() == QEvent::WindowActivate) AnnounceFocusSoon(this, TFocusTold::GraphicControl);
+  return TPaintedWidget::event(e);
 }
 
 void TFormWindow::keyPressEvent(QKeyEvent* e) {

@@ -67,8 +67,10 @@ inline constexpr TKeyCode VK_F1 = 0x70;
 inline constexpr TKeyCode VK_F10 = 0x79;
 inline constexpr TKeyCode VK_F12 = 0x7B;
 
+class TControl;
+
 // What assistive technology (a screen reader) is told a control is.
-enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic };
+enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic, Separator };
 enum class TAccessibleAction : std::uint8_t { Press, ShowMenu };
 // What changed about a control that assistive technology should re-read.
 enum class TAccessibleChange : std::uint8_t { Name, Description, State, Focus };
@@ -86,6 +88,9 @@ struct TAccessibleInfo {
   bool Traversed = false;  // a link already visited
   bool CanPress = false;
   bool CanShowMenu = false;
+  // The control a label names (its focus control): that control is then
+  // "labelled by" this one and takes its text as its name.
+  TControl* LabelFor = nullptr;
 };
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
@@ -106,7 +111,6 @@ enum TControlStyleFlag : std::uint8_t {
 };
 using TControlStyle = TSet<TControlStyleFlag, std::uint16_t>;
 
-class TControl;
 class TWinControl;
 class TCanvas;
 class TBackend;
