@@ -461,17 +461,20 @@ bool TFormDesigner::DesignKeyDown(vcl::TKeyCode key, vcl::TShiftState shift) {
         return true;
       }
       case vcl::VK_TAB: {
-        // Through the components in the order the form file lists them.
-        std::vector<vcl::TComponent*> all;
+        // The form, then its components in the order the form file lists
+        // them; past either end the keyboard goes on to the host's panes.
+        std::vector<vcl::TPersistent*> stops{FForm.get()};
         for (int i = 0; i < FForm->ComponentCount(); ++i)
-          if (!FForm->Components(i)->IsSubComponent()) all.push_back(FForm->Components(i));
-        if (all.empty()) return true;
-        auto it = std::find(all.begin(), all.end(), FSelection.front());
-        std::size_t i = it == all.end() ? (withShift ? all.size() - 1 : 0)
-                        : withShift     ? (it - all.begin() + all.size() - 1) % all.size()
-                                        : (it - all.begin() + 1) % all.size();
+          if (!FForm->Components(i)->IsSubComponent()) stops.push_back(FForm->Components(i));
+        const auto it = std::find(stops.begin(), stops.end(), Current());
+        const std::size_t at = it == stops.end() ? 0 : static_cast<std::size_t>(it - stops.begin());
+        const std::size_t n = stops.size();
+        if (OnLeaveForm && (withShift ? at == 0 : at + 1 == n)) {
+          OnLeaveForm(!withShift);
+          return true;
+        }
         InvalidateMarks();
-        Select(all[i]);
+        Select(stops[withShift ? (at + n - 1) % n : (at + 1) % n]);
         return true;
       }
       case vcl::VK_APPS: {
@@ -520,6 +523,14 @@ bool TFormDesigner::DesignKeyDown(vcl::TKeyCode key, vcl::TShiftState shift) {
 bool TFormDesigner::DesignCloseQuery() {
   CancelGesture();
   return !OnCloseQuery || OnCloseQuery();
+}
+
+vcl::TAccessibleInfo TFormDesigner::DesignAccessibleInfo(const vcl::TControl& control) {
+  vcl::TAccessibleInfo info = TFormDesignHook::DesignAccessibleInfo(control);
+  const auto* self = static_cast<const vcl::TPersistent*>(&control);
+  info.Selected = std::find(FSelection.begin(), FSelection.end(), self) != FSelection.end();
+  info.Focused = Current() == self;
+  return info;
 }
 
 }  // namespace designhost

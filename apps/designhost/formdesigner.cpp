@@ -38,6 +38,7 @@ void TFormDesigner::InstallForm(std::unique_ptr<vcl::TForm> form, std::string fi
   FChangeBefore.reset();
   FLastState.reset();
   FRowBounds.clear();
+  FAnnounced = nullptr;
   FSelection = {FForm.get()};
   if (OnFormChanged) OnFormChanged();
   SelectionChanged();
@@ -234,6 +235,31 @@ vcl::TComponent* TFormDesigner::CreateComponent(const vcl::TClassInfo& cls,
     throw;
   }
   Select(component);
+  return component;
+}
+
+vcl::TComponent* TFormDesigner::PlaceComponent(const vcl::TClassInfo& cls) {
+  auto* parent = dynamic_cast<vcl::TWinControl*>(Current());
+  if (parent == nullptr || !parent->ControlStyle().Contains(vcl::csAcceptsControls)) {
+    auto* control = dynamic_cast<vcl::TControl*>(Current());
+    parent = control != nullptr && control->Parent() != nullptr ? control->Parent() : FForm.get();
+  }
+  // Down and right by the grid from the corner, past what stands there, as
+  // a second paste steps off the first.
+  const int step = FGridSize;
+  int x = step, y = step;
+  auto taken = [&] {
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (parent->Controls(i)->Left() == x && parent->Controls(i)->Top() == y) return true;
+    return false;
+  };
+  while (taken() && x + step < parent->ClientWidth() && y + step < parent->ClientHeight()) {
+    x += step;
+    y += step;
+  }
+  InvalidateMarks();
+  vcl::TComponent* component = CreateComponent(cls, parent, x, y);
+  InvalidateMarks();
   return component;
 }
 

@@ -134,6 +134,11 @@ class TFormDesigner : public vcl::TFormDesignHook {
   // (on the grid while it is on), named uniquely, and selects it.
   vcl::TComponent* CreateComponent(const vcl::TClassInfo& cls, vcl::TWinControl* parent, int x,
                                    int y);
+  // Places a component of `cls` without the mouse (Enter on a palette
+  // glyph): on the selected container, else beside the selected control, at
+  // the first place down and right from the top-left corner where no control
+  // stands yet. Selects it and returns it.
+  vcl::TComponent* PlaceComponent(const vcl::TClassInfo& cls);
   // The component of the form that a click on `control` selects: the
   // control itself or the nearest parent the form owns; the form for the rest.
   vcl::TComponent* ComponentAt(vcl::TControl* control) const;
@@ -142,6 +147,8 @@ class TFormDesigner : public vcl::TFormDesignHook {
 
   // ---- selection ----
   const std::vector<vcl::TPersistent*>& Selection() const { return FSelection; }
+  // What the keys act on and a screen reader names: the last one selected.
+  vcl::TPersistent* Current() const { return FSelection.empty() ? nullptr : FSelection.back(); }
   // `add`: add `obj` to the selection, or take it out when it is in it
   // (the form itself is never part of a larger selection).
   void Select(vcl::TPersistent* obj, bool add = false);
@@ -211,6 +218,10 @@ class TFormDesigner : public vcl::TFormDesignHook {
   // The form's window asks to close: true lets it (the host asks about
   // unsaved changes). Without one, it closes.
   std::function<bool()> OnCloseQuery;
+  // Tab went past the form's last component (forward) or back past the form
+  // itself: the keyboard moves on to the host's other panes. Without one,
+  // Tab goes round the form.
+  std::function<void(bool forward)> OnLeaveForm;
   // Something the user did on the form failed (a paste of text that holds
   // no components): the message says why.
   std::function<void(const std::string& message)> OnError;
@@ -226,6 +237,7 @@ class TFormDesigner : public vcl::TFormDesignHook {
   bool DesignKeyDown(vcl::TKeyCode key, vcl::TShiftState shift) override;
   bool DesignCloseQuery() override;
   void PaintDesignOverlay(vcl::TCanvas& canvas) override;
+  vcl::TAccessibleInfo DesignAccessibleInfo(const vcl::TControl& control) override;
 
   // The handle at a point of the form (only a single selected control, or
   // the selected form, has handles).
@@ -296,6 +308,8 @@ class TFormDesigner : public vcl::TFormDesignHook {
   bool FSnapToGrid = true;
   int FGridSize = DefaultGridSize;
   TGesture FGesture;
+  // The current component a screen reader was last told of.
+  const vcl::TPersistent* FAnnounced = nullptr;
   // Where the selected controls were when the rows were read, to notice
   // controls that sized themselves while painting.
   std::vector<vcl::TRect> FRowBounds;

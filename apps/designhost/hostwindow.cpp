@@ -2,13 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,6 +95,7 @@ THostWindow::THostWindow(TFormDesigner& designer) : FDesigner(designer) {
   FDesigner.OnError = [this](const std::string& message) {
     QTimer::singleShot(0, this, [this, message] { ShowError(Q(message)); });
   };
+  FDesigner.OnLeaveForm = [this](bool forward) { FocusPane(forward); };
   FDesigner.OnCloseQuery = [this] {
     if (FClosing) return true;
     if (!MaySetFormAside()) return false;
@@ -120,6 +121,7 @@ THostWindow::~THostWindow() {
   FDesigner.OnContextMenu = nullptr;
   FDesigner.OnError = nullptr;
   FDesigner.OnCloseQuery = nullptr;
+  FDesigner.OnLeaveForm = nullptr;
 }
 
 // ---- menus ----
@@ -180,10 +182,7 @@ void THostWindow::BuildMenus() {
               [this] { FDesigner.setSnapToGrid(FSnap->isChecked()); });
   FSnap->setCheckable(true);
   FSnap->setChecked(FDesigner.SnapToGrid());
-  add(view, "&Form", {QKeySequence(Qt::Key_F12)}, [this] {
-    FFormClosed = false;
-    ShowDesignedForm();
-  });
+  add(view, "&Form", {QKeySequence(Qt::Key_F12)}, [this] { FocusDesignedForm(); });
   add(view, "&Properties", {QKeySequence(Qt::Key_F11)}, [this] {
     activateWindow();
     raise();
@@ -206,15 +205,17 @@ QWidget* THostWindow::BuildPalette() {
   auto* bar = new QWidget(this);
   auto* layout = new QHBoxLayout(bar);
   layout->setContentsMargins(0, 0, 0, 0);
-  FPaletteGroup = new QButtonGroup(bar);
   FSelectButton = new QToolButton(bar);
   FSelectButton->setText("Select");
   FSelectButton->setAccessibleName("Select");
   FSelectButton->setToolTip("Select and move components (Escape)");
   FSelectButton->setCheckable(true);
-  FPaletteGroup->addButton(FSelectButton);
-  connect(FSelectButton, &QToolButton::clicked, this,
-          [this] { FDesigner.setPaletteClass(nullptr); });
+  // The marks are the designer's palette choice, not a button group's: in
+  // one, Tab would reach only the checked button.
+  connect(FSelectButton, &QToolButton::clicked, this, [this] {
+    FDesigner.setPaletteClass(nullptr);
+    UpdatePaletteMarks();
+  });
   layout->addWidget(FSelectButton, 0, Qt::AlignBottom);
   FPalette = new QTabWidget(bar);
   FPalette->setAccessibleName("Component palette");
@@ -232,10 +233,13 @@ QWidget* THostWindow::BuildPalette() {
         button->setText(Q(cls->Name().substr(1)));
       }
       button->setAccessibleName(Q(cls->Name()));
-      button->setToolTip(Q(cls->Name()) + ": click, then click on the form to place one");
+      button->setToolTip(Q(cls->Name()) +
+                         ": click, then click on the form to place one; Enter places one");
       button->setCheckable(true);
       button->setAutoRaise(true);
-      FPaletteGroup->addButton(button);
+      // Tab reaches every glyph, and Enter on one places its component.
+      button->setFocusPolicy(Qt::TabFocus);
+      button->installEventFilter(this);
       connect(button, &QToolButton::clicked, this, [this, cls] {
         FDesigner.setPaletteClass(FDesigner.PaletteClass() == cls ? nullptr : cls);
         if (FDesigner.PaletteClass() != nullptr) {
@@ -246,6 +250,7 @@ QWidget* THostWindow::BuildPalette() {
             ShowDesignedForm();
           }
         }
+        UpdatePaletteMarks();
       });
       FPaletteButtons[cls] = button;
       row->addWidget(button);
@@ -288,6 +293,68 @@ QWidget* THostWindow::BuildModules() {
   }
   box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   return box;
+}
+
+// ---- the keyboard ----
+
+bool THostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      for (const auto& [cls, button] : FPaletteButtons)
+        if (button == watched) {
+          PlaceFromPalette(*cls);
+          return true;
+        }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void THostWindow::PlaceFromPalette(const vcl::TClassInfo& cls) {
+  FDesigner.setPaletteClass(nullptr);
+  try {
+    FDesigner.PlaceComponent(cls);
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return;
+  }
+  FocusDesignedForm();
+}
+
+void THostWindow::FocusDesignedForm() {
+  FFormClosed = false;
+  ShowDesignedForm();
+  FDesigner.Form()->SetFocus();
+}
+
+std::vector<QWidget*> THostWindow::TabChain() const {
+  // What Qt's own Tab would stop at: visible, enabled, taking Tab, and not
+  // standing in for another widget.
+  std::vector<QWidget*> chain;
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(this) &&
+        w->isEnabled() && w->focusProxy() == nullptr && isAncestorOf(w))
+      chain.push_back(w);
+  return chain;
+}
+
+void THostWindow::FocusPane(bool first) {
+  const std::vector<QWidget*> chain = TabChain();
+  if (chain.empty()) return;
+  raise();
+  activateWindow();
+  (first ? chain.front() : chain.back())
+      ->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool THostWindow::focusNextPrevChild(bool next) {
+  const std::vector<QWidget*> chain = TabChain();
+  const QWidget* focus = QApplication::focusWidget();
+  if (!chain.empty() && focus != nullptr && focus == (next ? chain.back() : chain.front())) {
+    FocusDesignedForm();
+    return true;
+  }
+  return QMainWindow::focusNextPrevChild(next);
 }
 
 // ---- the designed form ----

@@ -11,7 +11,6 @@
 #include <vector>
 
 class QAction;
-class QButtonGroup;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -46,6 +45,12 @@ class THostWindow : public QMainWindow {
   bool OpenFile(const QString& fileName);
   bool Save();
   bool SaveAs();
+  // Places a component of `cls` from the keyboard (Enter on its glyph) and
+  // gives the designed form the keyboard.
+  void PlaceFromPalette(const vcl::TClassInfo& cls);
+  // The designed form's window comes in front with the keyboard.
+  void FocusDesignedForm();
+
   // Unsaved changes: asks Save, Discard or Cancel. True when the form may
   // go (it was saved, the changes discarded, or there were none).
   bool MaySetFormAside();
@@ -65,9 +70,16 @@ class THostWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Tab past the last pane of this window (the inspector) goes on to the
+  // designed form, Shift+Tab before the first (the palette) too.
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
+  // The widgets Tab reaches in this window, in their order.
+  std::vector<QWidget*> TabChain() const;
+  void FocusPane(bool first);
   QWidget* BuildPalette();
   QWidget* BuildModules();
   void UpdateTitle();
@@ -81,7 +93,6 @@ class THostWindow : public QMainWindow {
   TInspectorView* FInspector = nullptr;
   QTabWidget* FPalette = nullptr;
   QToolButton* FSelectButton = nullptr;
-  QButtonGroup* FPaletteGroup = nullptr;
   std::map<const vcl::TClassInfo*, QToolButton*> FPaletteButtons;
   std::vector<QLabel*> FModuleLabels;
   QMenu* FEditMenu = nullptr;

@@ -44,6 +44,12 @@ void TFormDesigner::SelectionChanged() {
   BuildRows();
   if (FForm) FForm->Invalidate();
   if (OnSelectionChanged) OnSelectionChanged();
+  // A screen reader hears of the current component as of a focus, once.
+  auto* current = dynamic_cast<vcl::TControl*>(Current());
+  if (FForm && current != nullptr && current != FAnnounced) {
+    FAnnounced = current;
+    FForm->DesignFocusChanged(*current);
+  }
 }
 
 void TFormDesigner::BuildRows() {

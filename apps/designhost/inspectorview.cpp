@@ -395,6 +395,14 @@ void TInspectorView::UpdateHeading() {
 
 void TInspectorView::ShowValue(QTreeWidgetItem* item, int r) {
   const TInspectorRow& row = FDesigner.Rows()[static_cast<std::size_t>(r)];
+  // A screen reader reads each row as a name and its value: the name's
+  // cell describes itself with the value, the value's cell with the name.
+  const QString shown = Q(row.Value);
+  if (item->data(0, Qt::AccessibleDescriptionRole).toString() != shown) {
+    item->setData(0, Qt::AccessibleDescriptionRole, shown);
+    item->setData(1, Qt::AccessibleTextRole, shown);
+    item->setData(1, Qt::AccessibleDescriptionRole, Q(row.Path));
+  }
   if (row.Kind == TRowKind::SetElement) {
     const Qt::CheckState state = row.Value == "True"    ? Qt::Checked
                                  : row.Value == "False" ? Qt::Unchecked

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -42,6 +43,7 @@
 #include "picturedialog.h"
 #include "urllabel/urllabel.h"
 #include "vcl/designintf.h"
+#include "vcl/extctrls.h"
 #include "vcl/packages.h"
 #include "vcl/qt/qttesting.h"
 #include "vcl/stdctrls.h"
@@ -629,6 +631,161 @@ TEST_F(DesignHostQt, PaletteAboutPictureAndColourDialogs) {
   names->setCurrentIndex(names->findText("clRed"));
   Q_EMIT names->activated(names->currentIndex());
   EXPECT_EQ(link->LinkColor(), vcl::clRed);
+}
+
+// What a screen reader is told of the design host: the glyphs by their
+// class, the designed form's controls (windowed ones too, panels holding
+// theirs) by their names and classes with the selection as selected states
+// and the current one as the focus, the inspector's rows as name and value.
+TEST_F(DesignHostQt, AScreenReaderHearsComponentsByNameAndClassAndRowsAsNameAndValue) {
+  QAccessibleInterface* glyph =
+      QAccessible::queryAccessibleInterface(host->PaletteButton("TUrlLabel"));
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_EQ(glyph->text(QAccessible::Name), "TUrlLabel");
+  EXPECT_TRUE(glyph->state().focusable);
+
+  vcl::TForm& form = Form();
+  designer->CreateComponent(TUrlLabel::StaticClassInfo(), &form, 16, 16);
+  auto* panel = dynamic_cast<vcl::TPanel*>(
+      designer->CreateComponent(vcl::TPanel::StaticClassInfo(), &form, 16, 64));
+  ASSERT_NE(panel, nullptr);
+  designer->CreateComponent(TUrlLabel::StaticClassInfo(), panel, 8, 8);
+  auto* button = dynamic_cast<vcl::TButton*>(
+      designer->CreateComponent(vcl::TButton::StaticClassInfo(), &form, 200, 16));
+  ASSERT_NE(button, nullptr);
+  QApplication::processEvents();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(FormWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->text(QAccessible::Name), "Form1");
+  EXPECT_EQ(window->text(QAccessible::Description), "Form1: TForm");
+  // Each object: role, name and class, and what it holds.
+  std::function<QString(QAccessibleInterface*)> tree = [&](QAccessibleInterface* iface) {
+    QString out = "(";
+    for (int i = 0; i < iface->childCount(); ++i) {
+      QAccessibleInterface* c = iface->child(i);
+      out += QString(c->role() == QAccessible::ListItem ? "item " : "other ") +
+             c->text(QAccessible::Name) + ":" + c->text(QAccessible::Description) + tree(c) + " ";
+      // Nothing on the form opens or presses while it is designed.
+      if (QAccessibleActionInterface* actions = c->actionInterface()) {
+        EXPECT_TRUE(actions->actionNames().isEmpty()) << c->text(QAccessible::Name).toStdString();
+      }
+    }
+    return out + ")";
+  };
+  EXPECT_EQ(tree(window).toStdString(),
+            "(item Panel1:TPanel(item UrlLabel2:TUrlLabel() ) item UrlLabel1:TUrlLabel() "
+            "item Button1:TButton() )");
+
+  // The selection is told as selected states; the current one as the focus.
+  std::vector<QString> focused;
+  vcl::qt::SetAccessibilityListener([&](QAccessibleEvent* e) {
+    if (e->type() == QAccessible::Focus && e->accessibleInterface() != nullptr)
+      focused.push_back(e->accessibleInterface()->text(QAccessible::Name));
+  });
+  designer->Select(panel->Controls(0));
+  designer->Select(button, true);
+  vcl::qt::SetAccessibilityListener(nullptr);
+  EXPECT_EQ(focused, (std::vector<QString>{"UrlLabel2", "Button1"}));
+  QAccessibleInterface* panelItem = window->child(0);
+  QAccessibleInterface* inner = panelItem->child(0);
+  QAccessibleInterface* buttonItem = window->child(2);
+  EXPECT_TRUE(inner->state().selected);
+  EXPECT_FALSE(inner->state().focused);
+  EXPECT_TRUE(buttonItem->state().selected);
+  EXPECT_TRUE(buttonItem->state().focused);
+  EXPECT_FALSE(panelItem->state().selected);
+  EXPECT_FALSE(window->child(1)->state().selected);
+  EXPECT_EQ(window->focusChild(), buttonItem);
+
+  // The inspector: each row is its name and its value, each cell naming the other.
+  designer->Select(Link("UrlLabel1"));
+  designer->SetRowValue(designer->FindRow("Caption"), "www.example.org");
+  QApplication::processEvents();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Tree());
+  ASSERT_NE(list, nullptr);
+  QStringList pairs;
+  for (int i = 0; i + 1 < list->childCount(); ++i) {
+    QAccessibleInterface* name = list->child(i);
+    QAccessibleInterface* value = list->child(i + 1);
+    if (name->text(QAccessible::Name) == "Caption" || name->text(QAccessible::Name) == "Left")
+      pairs << name->text(QAccessible::Name) + "|" + name->text(QAccessible::Description) + "|" +
+                   value->text(QAccessible::Name) + "|" + value->text(QAccessible::Description);
+  }
+  EXPECT_EQ(pairs.join(" ").toStdString(),
+            "Caption|www.example.org|www.example.org|Caption Left|16|16|Left");
+}
+
+// Every pane is reached with the keyboard: Tab goes from the palette to the
+// inspector and on to the designed form, through its components and back
+// to the palette; Shift+Tab the other way; Enter on a glyph places one.
+TEST_F(DesignHostQt, TabGoesBetweenPaletteFormAndInspectorAndEnterOnAGlyphPlaces) {
+  QToolButton* glyph = host->PaletteButton("TUrlLabel");
+  host->activateWindow();
+  host->SelectButton()->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  auto focus = [] { return QApplication::focusWidget(); };
+  auto tab = [&](bool forward = true) {
+    QWidget* window = QApplication::activeWindow();
+    ASSERT_NE(window, nullptr);
+    vcl::qt::SendKey(window, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::processEvents();
+  };
+  for (int i = 0; i < 4 && focus() != glyph; ++i) tab();
+  ASSERT_EQ(focus(), glyph);
+
+  // Enter on the glyph: a link on the form, which takes the keyboard.
+  vcl::qt::SendKey(host.get(), Qt::Key_Return);
+  QApplication::processEvents();
+  TUrlLabel* link = Link("UrlLabel1");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{link});
+  EXPECT_EQ(designer->UndoLabel(), "Place TUrlLabel");
+  EXPECT_EQ(designer->PaletteClass(), nullptr);
+  ASSERT_TRUE(Await([&] { return QApplication::activeWindow() == FormWindow(); }));
+  vcl::qt::SendKey(FormWindow(), Qt::Key_Right);
+  EXPECT_EQ(link->Left(), 9);
+  // A second one steps off the first.
+  host->activateWindow();
+  glyph->setFocus(Qt::TabFocusReason);
+  vcl::qt::SendKey(host.get(), Qt::Key_Enter);
+  TUrlLabel* second = Link("UrlLabel2");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Left(), 8);
+  EXPECT_EQ(second->Top(), 8);
+  designer->Select(link);
+
+  // From the last component, Tab leaves the form for the palette...
+  ASSERT_TRUE(Await([&] { return QApplication::activeWindow() == FormWindow(); }));
+  tab();
+  EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{second});
+  tab();
+  ASSERT_TRUE(Await([&] { return QApplication::activeWindow() == host.get(); }));
+  EXPECT_EQ(focus(), host->SelectButton());
+  // ...and Shift+Tab from there goes back, where the screen reader hears
+  // the current component again.
+  std::vector<QString> told;
+  vcl::qt::SetAccessibilityListener([&](QAccessibleEvent* e) {
+    if (e->type() == QAccessible::Focus && e->accessibleInterface() != nullptr)
+      told.push_back(e->accessibleInterface()->text(QAccessible::Name));
+  });
+  tab(false);
+  ASSERT_TRUE(Await([&] { return QApplication::activeWindow() == FormWindow(); }));
+  Await([&] { return !told.empty(); });
+  vcl::qt::SetAccessibilityListener(nullptr);
+  EXPECT_EQ(told, std::vector<QString>{"UrlLabel2"});
+  // Shift+Tab goes back through the components and the form itself to the
+  // inspector.
+  tab(false);
+  tab(false);
+  EXPECT_EQ(designer->Selection(), std::vector<vcl::TPersistent*>{&Form()});
+  tab(false);
+  ASSERT_TRUE(Await([&] { return QApplication::activeWindow() == host.get(); }));
+  ASSERT_NE(focus(), nullptr);
+  EXPECT_TRUE(focus() == Tree() || Tree()->isAncestorOf(focus()))
+      << focus()->metaObject()->className();
+  // Tab from the inspector's end is the form again.
+  tab();
+  EXPECT_TRUE(Await([&] { return QApplication::activeWindow() == FormWindow(); }));
 }
 
 }  // namespace

@@ -289,6 +289,10 @@ void TForm::Close() {
   CurrentBackend().HideForm(*this);
 }
 
+void TForm::SetFocus() {
+  if (Peer() != nullptr) Peer()->Activate();
+}
+
 // ---- application and screen ------------------------------------------------
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}

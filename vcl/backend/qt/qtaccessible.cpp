@@ -36,25 +36,60 @@ QAccessible::Role RoleFor(TAccessibleRole role) {
       return QAccessible::Graphic;
     case TAccessibleRole::Separator:
       return QAccessible::Separator;
+    case TAccessibleRole::Component:
+      // One of the things on a designed form that the designer selects.
+      return QAccessible::ListItem;
     case TAccessibleRole::None:
       break;
   }
   return QAccessible::NoRole;
 }
 
-// The graphic controls a window paints that present themselves, in creation
-// order; windowed children without a window of their own are painted by
-// this one, and so are theirs.
+bool Designing(const TControl* control) {
+  const TForm* form = control != nullptr ? control->ParentForm() : nullptr;
+  return form != nullptr && form->IsDesignSurface();
+}
+
+TPaintedWidget* PaintedWidgetOf(const TWinControl* control) {
+  if (control == nullptr || control->Peer() == nullptr) return nullptr;
+  return dynamic_cast<TPaintedWidget*>(static_cast<TQtPeer*>(control->Peer())->Widget());
+}
+
+// While a form is designed its buttons and boxes take no input: the window
+// they stand on presents them as components, beside its graphic controls.
+// Windows that paint (the form, panels) present themselves.
+bool PresentedByParent(const TWinControl& control) {
+  return control.HandleAllocated() && Designing(&control) && control.Parent() != nullptr &&
+         PaintedWidgetOf(&control) == nullptr;
+}
+
+// The controls a window presents as children of its own making, in creation
+// order: graphic controls that present themselves, and on a designed form
+// its buttons and boxes too. Windowed children without a window of their
+// own are painted by this one, and so are theirs.
 void CollectPresented(const TWinControl& window, std::vector<TControl*>& out) {
   for (int i = 0; i < window.ControlCount(); ++i) {
     TControl* c = window.Controls(i);
     if (!c->Visible()) continue;
     if (auto* win = dynamic_cast<TWinControl*>(c)) {
-      if (!win->HandleAllocated()) CollectPresented(*win, out);
+      if (!win->HandleAllocated()) {
+        if (Designing(win)) out.push_back(c);
+        CollectPresented(*win, out);
+      } else if (PresentedByParent(*win)) {
+        out.push_back(c);
+      }
       continue;
     }
-    if (c->AccessibleInfo().Role != TAccessibleRole::None) out.push_back(c);
+    if (c->PresentedInfo().Role != TAccessibleRole::None) out.push_back(c);
   }
+}
+
+// The window whose accessible object presents `control` as a child of its
+// own making; nullptr when the control's platform window presents it.
+TWinControl* PresenterOf(const TControl& control) {
+  const auto* win = dynamic_cast<const TWinControl*>(&control);
+  if (win == nullptr || !win->HandleAllocated()) return control.HostWindow();
+  return PresentedByParent(*win) ? win->Parent()->HostWindow() : nullptr;
 }
 
 // Every visible graphic control under `window`, whatever paints it.
@@ -82,16 +117,26 @@ std::vector<TControl*> LabelControlsOf(const TWinControl& control) {
   return labels;
 }
 
-// The control with the keyboard focus in a form when it is a graphic one.
-TControl* FocusedGraphic(const TWinControl* control) {
-  TForm* form = control != nullptr ? control->ParentForm() : nullptr;
-  TControl* focused = form != nullptr ? form->FocusedControl() : nullptr;
-  return focused != nullptr && dynamic_cast<TWinControl*>(focused) == nullptr ? focused : nullptr;
+TControl* DesignCurrentIn(const TWinControl& parent) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* c = parent.Controls(i);
+    if (!c->Visible()) continue;
+    if (c->PresentedInfo().Focused) return c;
+    if (auto* win = dynamic_cast<TWinControl*>(c))
+      if (TControl* inner = DesignCurrentIn(*win)) return inner;
+  }
+  return nullptr;
 }
 
-TPaintedWidget* PaintedWidgetOf(const TWinControl* control) {
-  if (control == nullptr || control->Peer() == nullptr) return nullptr;
-  return dynamic_cast<TPaintedWidget*>(static_cast<TQtPeer*>(control->Peer())->Widget());
+// The control with the keyboard focus in a form when no platform widget
+// tells of it: a graphic one, or on a designed form the designer's current
+// component (unless that is the form itself).
+TControl* FocusedGraphic(const TWinControl* control) {
+  TForm* form = control != nullptr ? control->ParentForm() : nullptr;
+  if (form == nullptr) return nullptr;
+  if (form->IsDesignSurface()) return DesignCurrentIn(*form);
+  TControl* focused = form->FocusedControl();
+  return focused != nullptr && dynamic_cast<TWinControl*>(focused) == nullptr ? focused : nullptr;
 }
 
 // One graphic control, as a child of the window that paints it. It has no
@@ -115,7 +160,7 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
     const TControl* c = Control();
     if (c == nullptr || !(match & QAccessible::Labelled)) return out;
     // A label: the control it names is labelled by it.
-    if (TControl* target = c->AccessibleInfo().LabelFor)
+    if (TControl* target = c->PresentedInfo().LabelFor)
       if (QAccessibleInterface* iface = InterfaceOf(*target))
         out.append({iface, QAccessible::Labelled});
     return out;
@@ -134,9 +179,9 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
     if (c == nullptr) return {};
     switch (t) {
       case QAccessible::Name:
-        return ToQString(c->AccessibleInfo().Name);
+        return ToQString(c->PresentedInfo().Name);
       case QAccessible::Description:
-        return ToQString(c->AccessibleInfo().Description);
+        return ToQString(c->PresentedInfo().Description);
       case QAccessible::Help:
         return ToQString(c->Hint());
       default:
@@ -153,7 +198,7 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
   }
   QAccessible::Role role() const override {
     const TControl* c = Control();
-    return c != nullptr ? RoleFor(c->AccessibleInfo().Role) : QAccessible::NoRole;
+    return c != nullptr ? RoleFor(c->PresentedInfo().Role) : QAccessible::NoRole;
   }
   QAccessible::State state() const override {
     QAccessible::State s;
@@ -162,11 +207,13 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
       s.invalid = true;
       return s;
     }
-    const TAccessibleInfo info = c->AccessibleInfo();
+    const TAccessibleInfo info = c->PresentedInfo();
     s.disabled = !info.Enabled;
     s.focusable = info.Focusable;
     s.focused = info.Focused;
     s.traversed = info.Traversed;
+    s.selectable = info.Selectable;
+    s.selected = info.Selected;
     s.hasPopup = info.CanShowMenu;
     s.invisible = !c->Visible();
     return s;
@@ -180,7 +227,7 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
   QStringList actionNames() const override {
     const TControl* c = Control();
     if (c == nullptr) return {};
-    const TAccessibleInfo info = c->AccessibleInfo();
+    const TAccessibleInfo info = c->PresentedInfo();
     QStringList names;
     if (info.CanPress) names << pressAction();
     if (info.CanShowMenu) names << showMenuAction();
@@ -230,21 +277,40 @@ class TPaintedAccessible : public QAccessibleWidget {
   }
 
   QAccessible::Role role() const override {
+    if (DesignedPart()) return RoleFor(TAccessibleRole::Component);
     const auto* form = FWidget ? dynamic_cast<const TForm*>(FWidget->Control()) : nullptr;
     if (form != nullptr && FWidget->isWindow() && form->BorderStyle() == bsDialog)
       return QAccessible::Dialog;
     return QAccessibleWidget::role();
+  }
+  QString text(QAccessible::Text t) const override {
+    const TWinControl* control = FWidget ? FWidget->Control() : nullptr;
+    if (control == nullptr || !Designing(control) ||
+        (t != QAccessible::Name && t != QAccessible::Description))
+      return QAccessibleWidget::text(t);
+    const TAccessibleInfo info = control->PresentedInfo();
+    // The designed form's window keeps its caption as its name.
+    if (t == QAccessible::Name)
+      return DesignedPart() ? ToQString(info.Name) : QAccessibleWidget::text(t);
+    return ToQString(FWidget->isWindow() ? info.Name + ": " + info.Description : info.Description);
   }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     // One object has the focus: the link, not the window that paints it.
     if (FWidget && FocusedGraphic(FWidget->Control()) != nullptr) s.focused = false;
     if (FWidget && FWidget->isWindow()) s.modal = FWidget->windowModality() != Qt::NonModal;
+    if (DesignedPart()) {
+      const TAccessibleInfo info = FWidget->Control()->PresentedInfo();
+      s.selectable = info.Selectable;
+      s.selected = info.Selected;
+      s.focusable = info.Focusable;
+      s.focused = info.Focused;
+    }
     return s;
   }
   QAccessibleInterface* parent() const override {
     const auto* sheet = FWidget ? dynamic_cast<const TTabSheet*>(FWidget->Control()) : nullptr;
-    if (sheet != nullptr)
+    if (sheet != nullptr && !Designing(sheet))
       if (QAccessibleInterface* tab = PageTabOf(*sheet)) return tab;
     return QAccessibleWidget::parent();
   }
@@ -317,8 +383,10 @@ class TPaintedAccessible : public QAccessibleWidget {
     for (QObject* o : FWidget->children()) {
       auto* w = qobject_cast<QWidget*>(o);
       if (w == nullptr || w->isWindow() || qobject_cast<QMenu*>(w) != nullptr) continue;
-      // The overlay of a form being designed only takes its input.
+      // The overlay of a form being designed only takes its input; the
+      // buttons and boxes there are presented by this window instead.
       if (dynamic_cast<TDesignOverlay*>(w) != nullptr) continue;
+      if (Designing(FWidget->Control()) && dynamic_cast<TPaintedWidget*>(w) == nullptr) continue;
       if (auto* painted = dynamic_cast<TPaintedWidget*>(w);
           painted != nullptr && dynamic_cast<TTabSheet*>(painted->Control()) != nullptr)
         continue;
@@ -336,7 +404,11 @@ class TPaintedAccessible : public QAccessibleWidget {
   TControl* FocusedHere() const {
     if (!FWidget) return nullptr;
     TControl* focused = FocusedGraphic(FWidget->Control());
-    return focused != nullptr && focused->HostWindow() == FWidget->Control() ? focused : nullptr;
+    return focused != nullptr && PresenterOf(*focused) == FWidget->Control() ? focused : nullptr;
+  }
+  // A panel or page of a designed form: a component like the controls on it.
+  bool DesignedPart() const {
+    return FWidget && !FWidget->isWindow() && Designing(FWidget->Control());
   }
 
   struct TEntry {
@@ -369,12 +441,13 @@ void Announce(QAccessibleEvent& event) {
 }
 
 QAccessibleInterface* InterfaceOf(TControl& control) {
-  if (auto* win = dynamic_cast<TWinControl*>(&control)) {
+  if (auto* win = dynamic_cast<TWinControl*>(&control);
+      win != nullptr && !PresentedByParent(*win)) {
     if (win->Peer() == nullptr) return nullptr;
     return QAccessible::queryAccessibleInterface(static_cast<TQtPeer*>(win->Peer())->Widget());
   }
-  if (control.AccessibleInfo().Role == TAccessibleRole::None) return nullptr;
-  TPaintedWidget* widget = PaintedWidgetOf(control.HostWindow());
+  if (control.PresentedInfo().Role == TAccessibleRole::None) return nullptr;
+  TPaintedWidget* widget = PaintedWidgetOf(PresenterOf(control));
   if (widget == nullptr) return nullptr;
   auto* window = dynamic_cast<TPaintedAccessible*>(QAccessible::queryAccessibleInterface(widget));
   return window != nullptr ? window->ChildFor(control) : nullptr;
@@ -411,14 +484,11 @@ void RemoveAccessibility() {
 
 void NotifyAccessibility(TControl& control, TAccessibleChange change) {
   // Changes are rare (a caption, a visited flag, the focus), so they are
-  // always reported; without a screen reader Qt drops them at once.
-  if (dynamic_cast<TWinControl*>(&control) != nullptr) return;
-  if (control.AccessibleInfo().Role == TAccessibleRole::None) return;
-  TPaintedWidget* widget = PaintedWidgetOf(control.HostWindow());
-  if (widget == nullptr) return;
-  auto* window = dynamic_cast<TPaintedAccessible*>(QAccessible::queryAccessibleInterface(widget));
-  if (window == nullptr) return;
-  QAccessibleInterface* iface = window->ChildFor(control);
+  // always reported; without a screen reader Qt drops them at once. Platform
+  // widgets tell of their own changes, except on a designed form.
+  if (dynamic_cast<TWinControl*>(&control) != nullptr && !Designing(&control)) return;
+  QAccessibleInterface* iface = InterfaceOf(control);
+  if (iface == nullptr) return;
   switch (change) {
     case TAccessibleChange::Name: {
       QAccessibleEvent e(iface, QAccessible::NameChanged);
@@ -443,6 +513,8 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change) {
     case TAccessibleChange::Focus: {
       QAccessible::State changed;
       changed.focused = true;
+      // The designer's current component is also selected.
+      changed.selected = Designing(&control);
       QAccessibleStateChangeEvent state(iface, changed);
       Announce(state);
       QAccessibleEvent e(iface, QAccessible::Focus);

@@ -562,4 +562,11 @@ void TQtPeer::SetFocus() {
   if (FWidget) FWidget->setFocus(Qt::OtherFocusReason);
 }
 
+void TQtPeer::Activate() {
+  if (!FWidget) return;
+  FWidget->raise();
+  FWidget->activateWindow();
+  FWidget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 }  // namespace vcl::qt

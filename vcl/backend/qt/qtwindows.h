@@ -167,6 +167,7 @@ class TQtPeer : public TWindowPeer {
   void StateChanged() override;
   void Invalidate(const TRect& rect) override;
   void SetFocus() override;
+  void Activate() override;
 
  private:
   TWinControl& FControl;

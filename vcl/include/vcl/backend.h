@@ -105,6 +105,8 @@ class TWindowPeer {
   // `rect`, in the control's client co-ordinates, needs painting.
   virtual void Invalidate(const TRect& rect) = 0;
   virtual void SetFocus() = 0;
+  // A top-level window comes in front and takes the keyboard.
+  virtual void Activate() { SetFocus(); }
   // A window may be freed while the platform is inside one of its own
   // handlers; the peer then lets go of the control at once and of its
   // native window later.

@@ -70,7 +70,9 @@ inline constexpr TKeyCode VK_F12 = 0x7B;
 class TControl;
 
 // What assistive technology (a screen reader) is told a control is.
-enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic, Separator };
+// Component: a component on a form being designed, which a designer selects
+// rather than uses.
+enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic, Separator, Component };
 enum class TAccessibleAction : std::uint8_t { Press, ShowMenu };
 // What changed about a control that assistive technology should re-read.
 enum class TAccessibleChange : std::uint8_t { Name, Description, State, Focus };
@@ -86,6 +88,8 @@ struct TAccessibleInfo {
   bool Focusable = false;
   bool Focused = false;
   bool Traversed = false;  // a link already visited
+  bool Selectable = false;
+  bool Selected = false;
   bool CanPress = false;
   bool CanShowMenu = false;
   // The control a label names (its focus control): that control is then
@@ -320,6 +324,11 @@ class TControl : public TComponent {
 
   // ---- assistive technology ----
   virtual TAccessibleInfo AccessibleInfo() const { return {}; }
+  // What assistive technology is told: AccessibleInfo, or on a form being
+  // designed what its designer says (the component's name and class), since
+  // there the control is edited, not used. Windowed controls are presented
+  // this way too while they are designed.
+  TAccessibleInfo PresentedInfo() const;
   // Carries out an action that AccessibleInfo offers.
   virtual void DoAccessibleAction(TAccessibleAction /*action*/) {}
 

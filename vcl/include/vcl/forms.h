@@ -87,6 +87,10 @@ class TFormDesignHook {
   virtual bool DesignCloseQuery() { return true; }
   // Paints over the form's client area, above every control.
   virtual void PaintDesignOverlay(TCanvas& /*canvas*/) {}
+  // What assistive technology is told of a control of the form (the form
+  // itself included): by default a selectable component named by its Name
+  // and described by its class.
+  virtual TAccessibleInfo DesignAccessibleInfo(const TControl& control);
 };
 
 // A top-level window. Its Width and Height are those of its client area; the
@@ -160,6 +164,9 @@ class TForm : public TWinControl {
   virtual TModalResult ShowModal();
   virtual void Show();
   virtual void Close();
+  // A form takes the focus as a window: it comes in front, and its controls
+  // keep what focus they had.
+  void SetFocus() override;
 
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -171,6 +178,9 @@ class TForm : public TWinControl {
   // PaintOverlay above every control.
   bool IsDesignSurface() const { return FDesigner != nullptr; }
   void PaintOverlay(TCanvas& canvas);
+  // The designer's current component moved to `current` (a control of the
+  // form, or the form): assistive technology hears of it as of a focus.
+  void DesignFocusChanged(TControl& current);
 
   // Where the window stands on the screen: at Left and Top, unless the
   // program showing the form put it elsewhere. A design host shows the form
