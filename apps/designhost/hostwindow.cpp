@@ -20,7 +20,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "formdesigner.h"
 #include "inspectorview.h"
@@ -329,11 +331,14 @@ void THostWindow::FocusDesignedForm() {
 
 std::vector<QWidget*> THostWindow::TabChain() const {
   // What Qt's own Tab would stop at: visible, enabled, taking Tab, and not
-  // standing in for another widget.
+  // standing in for another widget. The inspector's list is one stop, its
+  // value editors part of it.
+  const QWidget* tree = FInspector->Tree();
   std::vector<QWidget*> chain;
   for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain())
     if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(this) &&
-        w->isEnabled() && w->focusProxy() == nullptr && isAncestorOf(w))
+        w->isEnabled() && w->focusProxy() == nullptr && isAncestorOf(w) &&
+        (w == tree || !tree->isAncestorOf(w)))
       chain.push_back(w);
   return chain;
 }
@@ -349,10 +354,21 @@ void THostWindow::FocusPane(bool first) {
 
 bool THostWindow::focusNextPrevChild(bool next) {
   const std::vector<QWidget*> chain = TabChain();
-  const QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* tree = FInspector->Tree();
+  const bool inTree = focus != nullptr && (focus == tree || tree->isAncestorOf(focus));
+  if (inTree) focus = tree;
   if (!chain.empty() && focus != nullptr && focus == (next ? chain.back() : chain.front())) {
     FocusDesignedForm();
     return true;
+  }
+  // Back out of a value editor: to the stop before the list.
+  if (inTree && !next) {
+    const auto it = std::find(chain.begin(), chain.end(), tree);
+    if (it != chain.begin() && it != chain.end()) {
+      (*(it - 1))->setFocus(Qt::BacktabFocusReason);
+      return true;
+    }
   }
   return QMainWindow::focusNextPrevChild(next);
 }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -199,6 +200,21 @@ class TInspectorDelegate : public QStyledItemDelegate {
     if (FView.Commit(r, text.toStdString())) {
       if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setModified(false);
     }
+  }
+
+  // Tab leaves the inspector as it leaves any other pane, the value written
+  // first, instead of walking to the next row's editor.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+      if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (auto* editor = qobject_cast<QWidget*>(object)) Q_EMIT commitData(editor);
+        FView.TabOut(*key);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -512,7 +528,23 @@ void TInspectorView::GuardWheel(QWidget* editor) {
   for (QWidget* child : editor->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
+void TInspectorView::TabOut(const QKeyEvent& key) {
+  // The list passes Tab on to the window, which knows the next pane.
+  FTree->setFocus(Qt::OtherFocusReason);
+  QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers());
+  QApplication::sendEvent(FTree, &again);
+}
+
 bool TInspectorView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched != FTree && watched != FTree->viewport()) {
+    // Inside an editor's parts (its "..." button, its list) too.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      TabOut(*key);
+      return true;
+    }
+  }
   if (event->type() == QEvent::Wheel && watched != FTree->viewport()) {
     // A turn of the wheel over a value scrolls the list, as it does
     // everywhere else over it; it never picks another value.

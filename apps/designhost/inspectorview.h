@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -49,6 +50,9 @@ class TInspectorView : public QWidget {
   void EditRow(int row);
   // The filter box takes the keyboard, its text selected.
   void FocusFilter();
+  // Tab or Shift+Tab in a value editor: the keyboard leaves the list for
+  // the next pane, as it leaves any other.
+  void TabOut(const QKeyEvent& key);
 
   // A value was refused or an editor failed: the host says so.
   std::function<void(const std::string& message)> OnError;

@@ -783,9 +783,23 @@ TEST_F(DesignHostQt, TabGoesBetweenPaletteFormAndInspectorAndEnterOnAGlyphPlaces
   ASSERT_NE(focus(), nullptr);
   EXPECT_TRUE(focus() == Tree() || Tree()->isAncestorOf(focus()))
       << focus()->metaObject()->className();
-  // Tab from the inspector's end is the form again.
+  // Tab from the inspector's end is the form again, also from inside a
+  // value editor (which would otherwise walk on to the next row's).
   tab();
   EXPECT_TRUE(Await([&] { return QApplication::activeWindow() == FormWindow(); }));
+  designer->Select(Link("UrlLabel1"));
+  QApplication::processEvents();
+  for (const char* row : {"Caption", "About"}) {
+    QWidget* editor = Editor(row);
+    ASSERT_NE(editor, nullptr) << row;
+    QWidget* part = editor->findChild<QToolButton*>("valueButton");
+    if (part == nullptr) part = editor;
+    host->activateWindow();
+    part->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(Await([&] { return QApplication::activeWindow() == host.get(); }));
+    vcl::qt::SendKey(host.get(), Qt::Key_Tab);
+    EXPECT_TRUE(Await([&] { return QApplication::activeWindow() == FormWindow(); })) << row;
+  }
 }
 
 }  // namespace

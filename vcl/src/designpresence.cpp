@@ -25,7 +25,8 @@ TAccessibleInfo TFormDesignHook::DesignAccessibleInfo(const TControl& control) {
 }
 
 void TForm::DesignFocusChanged(TControl& current) {
-  if (FDesigner != nullptr) CurrentBackend().AccessibilityChanged(current, TAccessibleChange::Focus);
+  if (FDesigner != nullptr)
+    CurrentBackend().AccessibilityChanged(current, TAccessibleChange::Focus);
 }
 
 }  // namespace vcl
