@@ -83,7 +83,8 @@ TEST(FormPrefix, ALinkMadeInCodeOrTheFirstLinkOfAnotherFormStartsItAfresh) {
   ASSERT_EQ(LinkPrefix(ltCustom), "https://");
   // Another form, read without a prefix, starts it afresh with its first link.
   std::string plain = kForm;
-  plain.erase(plain.find("    CustomPrefix"), std::string("    CustomPrefix = 'https://'\n").size());
+  plain.erase(plain.find("    CustomPrefix"),
+              std::string("    CustomPrefix = 'https://'\n").size());
   auto other = Read(plain);
   EXPECT_EQ(Link(*other, "Secure").Url(), "secure.example.org");
   EXPECT_EQ(Link(*form, "Secure").Url(), "secure.example.org");  // one value for the process
