@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "urllabel/urllabel.h"
+#include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/packages.h"
 #include "vcl/textform.h"
@@ -139,15 +140,28 @@ void ReadHistory(const std::string& path) {
             << path << "\n";
 }
 
-// Reports every activation on standard output.
-void WatchActivations(vcl::TComponent& form) {
+// Reports every activation on standard output, and a failed one in the
+// window too: which link, which URL, and why, in the desktop's own words.
+void WatchActivations(vcl::TForm& form) {
   for (int i = 0; i < form.ComponentCount(); ++i) {
     auto* link = dynamic_cast<TUrlLabel*>(form.Components(i));
     if (link == nullptr || link->OnAfterExecuted()) continue;
     link->setOnAfterExecuted(urllabel::TAfterExecuteEvent(
-        [link](vcl::TObject*, std::int32_t result) {
-          std::cout << (result > 32 ? "Opened " : "Could not open ") << link->Url() << " (result "
-                    << result << ")" << std::endl;
+        [&form](vcl::TObject*, std::int32_t result) {
+          const urllabel::TActivationReport& last = urllabel::UrlBase->LastActivation();
+          const std::string url = vcl::PrintableText(last.Url);
+          if (result > 32) {
+            std::cout << "Opened " << url << " (result " << result << ")" << std::endl;
+            return;
+          }
+          const std::string with =
+              last.Application.empty() ? "" : " with " + vcl::PrintableText(last.Application);
+          std::cout << "Could not open " << url << with << " (link " << last.LinkName << ", result "
+                    << result << "): " << vcl::PrintableText(last.Reason) << std::endl;
+          vcl::MessageBox(vcl::Application != nullptr ? vcl::Application->Handle() : 0,
+                          "Could not open the link " + last.LinkName + with + ".\n\nURL: " + url +
+                              "\n\n" + vcl::PrintableText(last.Reason) + ".",
+                          form.Caption(), vcl::MB_OK | vcl::MB_ICONWARNING);
         },
         link));
   }
