@@ -1,6 +1,6 @@
-#include "vcl/textform.h"
-
 #include <cstdio>
+
+#include "vcl/textform.h"
 
 namespace vcl {
 
