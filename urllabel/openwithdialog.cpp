@@ -80,8 +80,7 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   auto* content = NewControl<vcl::TPanel>(outer, 5, 5, 383, 155);
   content->setAlign(vcl::alClient);
   content->setTabOrder(1);
-  detail::NewLabel(content, 76, 24, 280, 13, "TUrlLabel: " + detail::ShownAsIs(Link->Caption()),
-                   false);
+  detail::NewValueLabel(content, 76, 24, 280, 13, "TUrlLabel: " + Link->Caption());
   detail::NewDialogPicture(content);
   detail::NewBottomLine(content, 10, 40, 350, 18);
   detail::NewBottomLine(content, 10, 97, 350, 18);

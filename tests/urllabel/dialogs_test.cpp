@@ -388,6 +388,35 @@ TEST_P(Dialogs, PropertiesControlsFollowTheLayout) {
   EXPECT_EQ(vcl::Application->ComponentCount(), appComponents);
 }
 
+TEST_P(Dialogs, TextsTooWideForTheirLabelsEndInAnEllipsisAndShowWholeAsTheirHint) {
+  const std::string longAddress = "www.example.org/" + std::string(120, 'a') + "?q=1&x";
+  base->SetApp(ltHttp, "/opt/" + std::string(100, 'b') + "/browser");
+  TUrlLabel* link = Link(ltHttp, longAddress);
+  auto label = [](vcl::TForm& f, int top) {
+    return Find<vcl::TLabel>(f, [&](vcl::TLabel* l) { return l->Left() == 76 && l->Top() == top; });
+  };
+  auto expectCut = [](vcl::TLabel* l, const std::string& whole) {
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->EllipsisPosition(), vcl::epEndEllipsis);
+    EXPECT_FALSE(l->TextFits());
+    EXPECT_EQ(l->Width(), 280);
+    EXPECT_EQ(l->Hint(), whole);  // the '&' as it is, not a marked letter
+    EXPECT_TRUE(l->ShowHint());
+  };
+  OnShow([&](vcl::TForm& f) { expectCut(label(f, 24), "TUrlLabel: " + longAddress); });
+  base->MakeOWForm(link);
+  OnShow([&](vcl::TForm& f) {
+    expectCut(label(f, 24), longAddress + " (http://" + longAddress + ")");
+    expectCut(label(f, 91), longAddress);
+    expectCut(label(f, 113), base->GetApp(ltHttp));
+    // What fits keeps its own hint.
+    vcl::TLabel* service = label(f, 68);
+    EXPECT_TRUE(service->TextFits());
+    EXPECT_EQ(service->Hint(), "The service of the TUrlLabel");
+  });
+  base->MakePropForm(link);
+}
+
 TEST_P(Dialogs, PropertiesTextsFollowTheLink) {
   const struct {
     TLinkType kind;
