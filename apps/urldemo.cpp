@@ -45,6 +45,7 @@ constexpr TOption kOptions[] = {
      "read visited addresses from FILE first; save the lists there at the end"},
     {"--save-visited", "FILE", "at the end, save the visited addresses to FILE"},
     {"--save-other", "FILE", "at the end, save the addresses not visited to FILE"},
+    {"--save-form", "FILE", "at the end, write the form as it is then to FILE"},
     {"--screenshot", "FILE", "render the form to the PNG file FILE instead of showing it"},
     {"--no-window", "", "neither show the form nor render it"},
     {"--help", "", "show this help and exit (also -h)"},
@@ -109,7 +110,7 @@ TCommandLine Parse(const std::vector<std::string>& args) {
       throw TUsageError{"--caption takes NAME=TEXT, not '" + value + "'"};
     if (a == "--history")
       line.History = value;
-    else if (a == "--save-visited" || a == "--save-other")
+    else if (a == "--save-visited" || a == "--save-other" || a == "--save-form")
       line.Saves.emplace_back(a, value);
     else if (a == "--screenshot")
       line.Screenshot = value;
@@ -270,6 +271,11 @@ int main(int argc, char** argv) {
                 << ".other (not visited)\n";
     }
     for (const auto& [a, file] : line.Saves) {
+      if (a == "--save-form") {
+        std::cout << "\nWriting the form to " << file << "\n";
+        vcl::WriteFileAtomically(file, vcl::WriteComponentToText(*form));
+        continue;
+      }
       std::cout << "\nSaving " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "
                 << file << "\n";
       urllabel::UrlBase->SaveToFile(a == "--save-other", file);

@@ -168,6 +168,42 @@ TEST_F(QtDialogTest, KeysDriveTheModalDialog) {
   EXPECT_TRUE(clicked.empty());
 }
 
+TEST_F(QtDialogTest, FixedDialogsAndMessageBoxesOfferNeitherMinimiseNorMaximise) {
+  const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+  Qt::WindowFlags boxFlags;
+  QWidget* window = nullptr;
+  bool cameBack = false;
+  {
+    TScopedModalDriver driver([&](QWidget* shown) {
+      if (qobject_cast<QMessageBox*>(shown) != nullptr) {
+        boxFlags = shown->windowFlags();
+        shown->close();
+        return;
+      }
+      window = shown;
+      // A window manager that ignores the hints may minimise it anyway.
+      shown->setWindowState(Qt::WindowMinimized);
+      QApplication::processEvents();
+      cameBack = !shown->isMinimized();
+      MessageBox(0, "Could not open the link.", "Links", MB_OK | MB_ICONWARNING);
+      SendKey(shown, Qt::Key_Escape);
+    });
+    form->ShowModal();
+  }
+  ASSERT_NE(window, nullptr);
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(flags & minMax);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_TRUE(cameBack);
+  EXPECT_EQ(boxFlags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(boxFlags & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(boxFlags & minMax);
+  EXPECT_TRUE(boxFlags & Qt::WindowCloseButtonHint);
+}
+
 TEST_F(QtDialogTest, TypedTextReachesTheComboBoxModel) {
   int changes = 0;
   combo->setOnChange(TNotifyEvent([&](TObject*) { ++changes; }));

@@ -232,6 +232,10 @@ TMessageAnswer TQtBackend::MessageBox(const TMessageBoxRequest& request) {
     return request.DefaultAnswer();
   }
   QMessageBox box;
+  // A fixed box: a title and a close button, nothing to minimise or maximise.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  KeepFromMinimizing(box);
   box.setText(ToQString(request.Text));
   box.setWindowTitle(ToQString(request.Caption));
   switch (request.Icon) {
