@@ -4,16 +4,15 @@
 // in a window where a display exists, or renders it to a PNG file. Run it
 // with --help for its options.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "urllabel/history.h"
 #include "urllabel/urllabel.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
@@ -41,8 +40,11 @@ constexpr TOption kOptions[] = {
     {"--caption", "NAME=TEXT", "give the link NAME the address TEXT"},
     {"--reset", "", "mark every address not visited"},
     {"--print", "", "print the links and both lists again"},
-    {"--history", "FILE",
-     "read visited addresses from FILE first; save the lists there at the end"},
+    {"--history", "FILE", "keep the visited addresses in FILE, each stored as it happens"},
+    {"--shared-history", "FILE",
+     "as --history, and show at once what other programs store in FILE"},
+    {"--default-history", "",
+     "--shared-history with the default file (under $XDG_DATA_HOME or ~/.local/share)"},
     {"--save-visited", "FILE", "at the end, save the visited addresses to FILE"},
     {"--save-other", "FILE", "at the end, save the addresses not visited to FILE"},
     {"--save-form", "FILE", "at the end, write the form as it is then to FILE"},
@@ -77,7 +79,8 @@ struct TCommandLine {
   std::string FormFile = URLDEMO_DEFAULT_FORM;
   // The actions, in order: option and value.
   std::vector<std::pair<std::string, std::string>> Actions;
-  std::optional<std::string> History;
+  std::optional<std::string> History;  // empty: the default file
+  urllabel::THistoryMode HistoryMode = urllabel::hmPrivate;
   std::vector<std::pair<std::string, std::string>> Saves;
   std::string Screenshot;
   bool Window = true;
@@ -108,9 +111,10 @@ TCommandLine Parse(const std::vector<std::string>& args) {
     }
     if (a == "--caption" && value.find('=') == std::string::npos)
       throw TUsageError{"--caption takes NAME=TEXT, not '" + value + "'"};
-    if (a == "--history")
+    if (a == "--history" || a == "--shared-history" || a == "--default-history") {
       line.History = value;
-    else if (a == "--save-visited" || a == "--save-other" || a == "--save-form")
+      line.HistoryMode = a == "--history" ? urllabel::hmPrivate : urllabel::hmShared;
+    } else if (a == "--save-visited" || a == "--save-other" || a == "--save-form")
       line.Saves.emplace_back(a, value);
     else if (a == "--screenshot")
       line.Screenshot = value;
@@ -122,23 +126,27 @@ TCommandLine Parse(const std::vector<std::string>& args) {
   return line;
 }
 
-// Each line of the file is an address; a missing file is an empty history.
-void ReadHistory(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return;
-    throw vcl::Exception("Cannot read the history file " + path + ": " + std::strerror(errno));
+// Attaches the history the command line names. A file that cannot be used is
+// reported, and the demo goes on without it.
+std::unique_ptr<urllabel::TUrlHistory> AttachHistory(const TCommandLine& line) {
+  urllabel::THistoryOptions options;
+  options.Mode = line.HistoryMode;
+  options.OnMessage = [](const std::string& m) { std::cerr << "urldemo: " << m << std::endl; };
+  options.OnSharedVisit = [](const std::string& address) {
+    std::cout << "Visited in another program: " << urllabel::PrintableAddress(address) << std::endl;
+  };
+  try {
+    const std::string file = line.History->empty() ? urllabel::DefaultHistoryFile() : *line.History;
+    auto history = std::make_unique<urllabel::TUrlHistory>(*urllabel::UrlBase, file, options);
+    const std::size_t n = history->Count();
+    std::cout << "Read " << n << " visited address" << (n == 1 ? "" : "es") << " from "
+              << history->FileName() << (line.HistoryMode == urllabel::hmShared ? " (shared)" : "")
+              << "\n";
+    return history;
+  } catch (const urllabel::EHistoryError& e) {
+    std::cerr << "urldemo: " << e.Message() << "; going on without a history\n";
+    return nullptr;
   }
-  std::string address;
-  int count = 0;
-  while (std::getline(in, address)) {
-    if (!address.empty() && address.back() == '\r') address.pop_back();
-    if (address.empty() || urllabel::UrlBase->VisitedUrlList()->IndexOf(address) >= 0) continue;
-    urllabel::UrlBase->VisitedUrlList()->Add(address);
-    ++count;
-  }
-  std::cout << "Read " << count << " visited address" << (count == 1 ? "" : "es") << " from "
-            << path << "\n";
 }
 
 // Reports every activation on standard output, and a failed one in the
@@ -150,13 +158,14 @@ void WatchActivations(vcl::TForm& form) {
     link->setOnAfterExecuted(urllabel::TAfterExecuteEvent(
         [&form](vcl::TObject*, std::int32_t result) {
           const urllabel::TActivationReport& last = urllabel::UrlBase->LastActivation();
-          const std::string url = vcl::PrintableText(last.Url);
+          const std::string url = urllabel::PrintableAddress(last.Url);
           if (result > 32) {
             std::cout << "Opened " << url << " (result " << result << ")" << std::endl;
             return;
           }
-          const std::string with =
-              last.Application.empty() ? "" : " with " + vcl::PrintableText(last.Application);
+          const std::string with = last.Application.empty()
+                                       ? ""
+                                       : " with " + urllabel::PrintableAddress(last.Application);
           std::cout << "Could not open " << url << with << " (link " << last.LinkName << ", result "
                     << result << "): " << vcl::PrintableText(last.Reason) << std::endl;
           vcl::MessageBox(vcl::Application != nullptr ? vcl::Application->Handle() : 0,
@@ -168,8 +177,10 @@ void WatchActivations(vcl::TForm& form) {
   }
 }
 
+// Texts from the form or the history may hold control characters, which a
+// terminal would act on.
 std::string Quoted(const std::string& s) {
-  return "'" + s + "'";
+  return "'" + urllabel::PrintableAddress(s) + "'";
 }
 
 void PrintList(const char* title, const vcl::TStringList& list) {
@@ -183,7 +194,8 @@ void Print(const vcl::TComponent& form) {
     const auto* link = dynamic_cast<const TUrlLabel*>(form.Components(i));
     if (link == nullptr) continue;
     std::printf("  %-14s %-9s %-54s %s\n", link->Name().c_str(),
-                urllabel::LinkTypeTypeInfo().NameOf(link->LinkType()).c_str(), link->Url().c_str(),
+                urllabel::LinkTypeTypeInfo().NameOf(link->LinkType()).c_str(),
+                urllabel::PrintableAddress(link->Url()).c_str(),
                 link->Visited() ? "visited" : "not visited");
   }
   PrintList("  VisitedUrlList", *urllabel::UrlBase->VisitedUrlList());
@@ -219,7 +231,8 @@ int main(int argc, char** argv) {
     // initialisation registers the link class and creates the registry.
     vcl::HMODULE module = vcl::LoadPackage(URLDEMO_MODULE_PATH);
     // Known addresses first: links read afterwards take their visited state.
-    if (line.History) ReadHistory(*line.History);
+    std::unique_ptr<urllabel::TUrlHistory> history;
+    if (line.History) history = AttachHistory(line);
     std::unique_ptr<vcl::TComponent> form(vcl::ReadComponentFromFile(line.FormFile, nullptr));
     std::cout << "Read " << line.FormFile << "\n";
     Print(*form);
@@ -264,12 +277,6 @@ int main(int argc, char** argv) {
       throw vcl::Exception("This build has no Qt backend for --screenshot");
 #endif
     // What the user clicked in the window counts: the lists are saved last.
-    if (line.History) {
-      urllabel::UrlBase->SaveToFile(false, *line.History);
-      urllabel::UrlBase->SaveToFile(true, *line.History + ".other");
-      std::cout << "\nSaved the history to " << *line.History << " (visited) and " << *line.History
-                << ".other (not visited)\n";
-    }
     for (const auto& [a, file] : line.Saves) {
       if (a == "--save-form") {
         std::cout << "\nWriting the form to " << file << "\n";
@@ -281,6 +288,7 @@ int main(int argc, char** argv) {
       urllabel::UrlBase->SaveToFile(a == "--save-other", file);
     }
     form.reset();
+    history.reset();
     vcl::UnloadPackage(module);
   } catch (const vcl::EFormError& e) {
     std::cerr << line.FormFile << ":" << e.Message() << "\n";

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "urllabel/registry/engine.h"
 #include "urllabel/urllabelcontrol.h"
@@ -26,31 +27,90 @@ TUrlBase::TUrlBase(TRegistryEngine Engine)
   FOpenDialog->setFilterIndex(0);
   FOpenDialog->setOptions({vcl::ofExtensionDifferent, vcl::ofPathMustExist, vcl::ofFileMustExist});
   FOpenDialog->setTitle("Select application for ...");
+  FEngine->FRegistry = this;
 }
 
-TUrlBase::~TUrlBase() = default;
+TUrlBase::~TUrlBase() {
+  if (FObserver != nullptr) std::exchange(FObserver, nullptr)->RegistryDestroyed();
+}
 
 void TUrlBase::WriteVisitedFlag(TUrlLabel* Control, bool Value) {
   Control->WriteVisitedFlag(Value);
 }
 
+// Operations re-enter one another through the controls' setters; the
+// observer hears of what they recorded only once the outermost has returned,
+// when the lists and flags agree again. An operation that raises keeps its
+// notes for the next one to deliver.
+template <class F>
+void TUrlBase::Operation(F&& Body) {
+  ++FDepth;
+  try {
+    Body();
+  } catch (...) {
+    --FDepth;
+    throw;
+  }
+  if (--FDepth == 0 && !FNotes.empty() && !FDelivering) Deliver();
+}
+
+void TUrlBase::Note(TNoteKind Kind, const std::string& Address) {
+  if (FObserver != nullptr) FNotes.emplace_back(Kind, Address);
+}
+
+void TUrlBase::Deliver() {
+  FDelivering = true;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } end{FDelivering};
+  // What the observer's own calls record joins the queue and is delivered
+  // in turn.
+  while (!FNotes.empty() && FObserver != nullptr) {
+    auto notes = std::exchange(FNotes, {});
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (FObserver == nullptr) break;
+      try {
+        if (notes[i].first == nkVisited)
+          FObserver->AddressVisited(notes[i].second);
+        else
+          FObserver->AddressShown(notes[i].second);
+      } catch (...) {
+        FNotes.insert(FNotes.begin(), std::make_move_iterator(notes.begin() + i + 1),
+                      std::make_move_iterator(notes.end()));
+        throw;
+      }
+    }
+  }
+  if (FObserver == nullptr) FNotes.clear();
+}
+
+void TUrlBase::setObserver(TUrlBaseObserver* Observer) {
+  if (FObserver == Observer) return;
+  FObserver = Observer;
+  FNotes.clear();
+}
+
 void TUrlBase::AttacheControl(TUrlLabel* Control) {
-  FEngine->AttacheControl(Control);
+  Operation([&] { FEngine->AttacheControl(Control); });
 }
 void TUrlBase::DetachControl(TUrlLabel* Control) {
-  FEngine->DetachControl(Control);
+  Operation([&] { FEngine->DetachControl(Control); });
 }
 void TUrlBase::VisitedChanged(TUrlLabel* Control) {
-  FEngine->VisitedChanged(Control);
+  Operation([&] { FEngine->VisitedChanged(Control); });
 }
 void TUrlBase::CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) {
-  FEngine->CaptionChanged(Control, NewCaption);
+  Operation([&] { FEngine->CaptionChanged(Control, NewCaption); });
 }
 void TUrlBase::SetAll() {
-  FEngine->SetAll();
+  Operation([&] { FEngine->SetAll(); });
 }
 void TUrlBase::Reset() {
-  FEngine->Reset();
+  Operation([&] { FEngine->Reset(); });
+}
+void TUrlBase::VisitAddress(const std::string& Address) {
+  Operation([&] { FEngine->VisitAddress(Address); });
 }
 void TUrlBase::ControlStored(const TUrlLabel* Control) {
   FEngine->ControlStored(Control);

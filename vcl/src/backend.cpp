@@ -10,6 +10,12 @@ namespace vcl {
 TCanvasDevice::~TCanvasDevice() = default;
 TWindowPeer::~TWindowPeer() = default;
 TBackend::~TBackend() = default;
+TDescriptorWatch::~TDescriptorWatch() = default;
+
+std::unique_ptr<TDescriptorWatch> TBackend::WatchDescriptor(int /*fd*/,
+                                                            std::function<void()> /*ready*/) {
+  return nullptr;
+}
 
 TPreparedText::~TPreparedText() = default;
 

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <iostream>
 #include <utility>
@@ -30,6 +31,38 @@ namespace vcl::qt {
 namespace {
 
 TQtBackend* gInstalled = nullptr;
+
+// The watch may be freed by its own handler (the handler's owner went away);
+// the notifier that is running then goes at the next turn of the event loop,
+// and is deleted at once otherwise, so none outlives the application.
+class TQtDescriptorWatch : public TDescriptorWatch {
+ public:
+  TQtDescriptorWatch(int fd, std::function<void()> ready)
+      : FNotifier(new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read)) {
+    QObject::connect(FNotifier, &QSocketNotifier::activated, FNotifier,
+                     [this, ready = std::move(ready)] {
+                       bool freed = false;
+                       FFreed = &freed;
+                       ready();
+                       if (!freed) FFreed = nullptr;
+                     });
+  }
+  ~TQtDescriptorWatch() override {
+    FNotifier->setEnabled(false);
+    if (FFreed != nullptr) {
+      *FFreed = true;
+      FNotifier->deleteLater();
+    } else {
+      delete FNotifier;
+    }
+  }
+  TQtDescriptorWatch(const TQtDescriptorWatch&) = delete;
+  TQtDescriptorWatch& operator=(const TQtDescriptorWatch&) = delete;
+
+ private:
+  QSocketNotifier* FNotifier;
+  bool* FFreed = nullptr;  // set while the handler runs
+};
 
 // Puts a window where its form asks to be: at its Left and Top as designed,
 // or centred on the screen.
@@ -306,6 +339,10 @@ TColor FromQColor(const QColor& c) {
   return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 }  // namespace
+
+std::unique_ptr<TDescriptorWatch> TQtBackend::WatchDescriptor(int fd, std::function<void()> ready) {
+  return std::make_unique<TQtDescriptorWatch>(fd, std::move(ready));
+}
 
 std::optional<TColor> TQtBackend::SystemColor(int index) {
   const QPalette palette = QGuiApplication::palette();

@@ -43,6 +43,8 @@ class TQtBackend : public TBackend {
   // System colours from the application's palette, which follows the desktop's theme.
   std::optional<TColor> SystemColor(int index) override;
   void AccessibilityChanged(TControl& control, TAccessibleChange change) override;
+  // A socket notifier on the descriptor, in the application's event loop.
+  std::unique_ptr<TDescriptorWatch> WatchDescriptor(int fd, std::function<void()> ready) override;
 
   TModalDriver Driver;
 

@@ -5,6 +5,7 @@
 // backend runs on the null backend, which shows nothing and keeps no record.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,13 @@ class TWindowPeer {
   // native window later.
 };
 
+// A watch that a backend keeps on a file descriptor for its caller; freeing
+// it ends the watch.
+class TDescriptorWatch {
+ public:
+  virtual ~TDescriptorWatch();
+};
+
 // Message boxes, by name.
 enum class TMessageButtons : std::uint8_t { Ok, OkCancel, YesNoCancel, YesNo };
 enum class TMessageIcon : std::uint8_t { None, Error, Question, Warning, Information };
@@ -171,6 +179,13 @@ class TBackend {
   // Assistive technology (a screen reader) should re-read what `control`
   // tells of itself (TControl::AccessibleInfo).
   virtual void AccessibilityChanged(TControl& /*control*/, TAccessibleChange /*change*/) {}
+
+  // ---- files ----
+  // Calls `ready` on the GUI thread, from the event loop, whenever `fd` has
+  // something to read, until the returned watch is freed; `ready` reads what
+  // is there. nullptr where the backend runs no event loop (the null backend):
+  // the caller then waits on `fd` itself, with poll(2) or its own loop.
+  virtual std::unique_ptr<TDescriptorWatch> WatchDescriptor(int fd, std::function<void()> ready);
 };
 
 // Text metrics of a platform without fonts: every character (code point) is
