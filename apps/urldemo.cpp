@@ -294,8 +294,9 @@ int main(int argc, char** argv) {
     std::cerr << line.FormFile << ":" << e.Message() << "\n";
     return 1;
   } catch (const vcl::EInOutError& e) {
-    // The registry says only that saving failed; the system says why.
-    std::cerr << "urldemo: " << e.Message() << ": " << std::strerror(e.ErrorCode()) << "\n";
+    // The registry says only that saving failed; the reason says why.
+    std::cerr << "urldemo: " << e.Message() << ": "
+              << (e.Reason().empty() ? std::strerror(e.ErrorCode()) : e.Reason()) << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "urldemo: " << e.what() << "\n";

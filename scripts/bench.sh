@@ -12,7 +12,7 @@ source "$(dirname "$0")/deps.sh"
 urllabel_ensure_packages
 BUILD_DIR=${BUILD_DIR:-$URLLABEL_ROOT/build-rel}
 OUT_DIR=${OUT_DIR:-bench-results}
-BENCHMARKS=(registry_bench paint_bench repaint_bench click_bench history_bench)
+BENCHMARKS=(registry_bench paint_bench repaint_bench click_bench history_bench limits_bench)
 URLLABEL_BUILD_TYPE=Release urllabel_build "$BUILD_DIR" "${BENCHMARKS[@]}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 mkdir -p "$OUT_DIR"

@@ -71,6 +71,8 @@ vcl::TImage* NewDialogPicture(vcl::TWinControl* parent) {
   auto* image = NewControl<vcl::TImage>(parent, 10, 13, 32, 32);
   image->setAutoSize(true);
   vcl::LoadBitmapResource(*image->Picture(), ModuleResources(), "PROPBMP");
+  // A screen reader says what the picture shows.
+  image->setAccessibleName("Globe");
   return image;
 }
 

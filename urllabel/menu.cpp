@@ -103,14 +103,17 @@ void TUrlLabel::MouseDown(vcl::TObject* /*Sender*/, vcl::TMouseButton Button,
                           vcl::TShiftState /*Shift*/, int X, int Y) {
   // The left button reaches Click through the framework.
   if (Button != vcl::mbRight) return;
-  PopupMenuAt({X, Y});
+  PopupMenuAt({X, Y}, vcl::TPopupTrigger::Mouse);
 }
 
-void TUrlLabel::PopupMenuAt(vcl::TPoint client) {
+void TUrlLabel::PopupMenuAt(vcl::TPoint client, vcl::TPopupTrigger trigger) {
   const vcl::TPoint at = ClientToScreen(client);
   vcl::TPopupMenu& menu = Menu();
   const auto alive = AliveToken();
-  menu.Popup(at.X, at.Y);
+  if (trigger == vcl::TPopupTrigger::Keyboard)
+    menu.PopupFromKeyboard(at.X, at.Y);
+  else
+    menu.Popup(at.X, at.Y);
   if (alive.expired()) return;
   if (FCommandDepth == 0) FreeRetiredEntries();
 }

@@ -96,7 +96,8 @@ class TUrlBase : public vcl::TObject {
   // entry a line, each ended by CR LF. The file is replaced atomically. On
   // failure the user is shown "Could not save to file:<name>", then
   // vcl::EInOutError("SaveFileError") is raised, carrying the system's error
-  // code. Only a regular file (or a new name) is replaced; see
+  // code and, where that code alone would lose it, the reason in words
+  // (Reason: "not a regular file (a FIFO)"). Only a regular file (or a new name) is replaced; see
   // vcl::WriteFileAtomically.
   virtual void SaveToFile(bool SaveOtherUrls, const std::string& FileName);
   // Installs App for links of kind Kind and returns the application it replaced.

@@ -79,3 +79,11 @@ string(FIND "${out}${err}" "${esc}" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "a raw escape character reached the output:\n${out}")
 endif()
+
+# A save onto a FIFO is refused, and the reason is told in words, not as the
+# "Invalid argument" of its error code.
+execute_process(COMMAND mkfifo ${WORK_DIR}/fifo RESULT_VARIABLE made)
+if(made EQUAL 0)
+  run(1 "urldemo: SaveFileError: not a regular file (a FIFO)" ${form_name} --visit Mail
+      --save-visited fifo --no-window)
+endif()

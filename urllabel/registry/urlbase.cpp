@@ -135,20 +135,23 @@ void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {
 
 void TUrlBase::SaveToFile(bool SaveOtherUrls, const std::string& FileName) {
   const vcl::TStringList& list = SaveOtherUrls ? *FOtherUrls : *FVisitedUrlList;
-  // The message stays "SaveFileError"; the system's reason travels with it.
+  // The message stays "SaveFileError"; the system's reason travels with it,
+  // in words too where its code alone would lose them.
   int reason = 0;
+  std::string words;
   try {
     vcl::WriteFileAtomically(FileName, list.Text());
     return;
   } catch (const vcl::EInOutError& e) {
     reason = e.ErrorCode();
+    words = e.Reason();
   } catch (const std::bad_alloc&) {
     reason = ENOMEM;
   } catch (...) {
     reason = EIO;
   }
   vcl::ShowMessage("Could not save to file:" + FileName);
-  throw vcl::EInOutError("SaveFileError", reason);
+  throw vcl::EInOutError("SaveFileError", reason, std::move(words));
 }
 
 std::string TUrlBase::GetApp(TLinkType Kind) const {

@@ -81,7 +81,20 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuI
 TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::Popup(int x, int y) {
-  CurrentBackend().Popup(*this, x, y);
+  CurrentBackend().Popup(*this, x, y, FTrigger);
+}
+
+void TPopupMenu::PopupFromKeyboard(int x, int y) {
+  // A command may free the menu with its control.
+  const auto alive = AliveToken();
+  FTrigger = TPopupTrigger::Keyboard;
+  try {
+    Popup(x, y);
+  } catch (...) {
+    if (!alive.expired()) FTrigger = TPopupTrigger::Mouse;
+    throw;
+  }
+  if (!alive.expired()) FTrigger = TPopupTrigger::Mouse;
 }
 
 }  // namespace vcl

@@ -4,6 +4,7 @@
 
 #include "vcl/backend.h"
 #include "vcl/forms.h"
+#include "vcl/limits.h"
 #include "vcl/sysutils.h"
 #include "vcl/typinfo.h"
 
@@ -51,6 +52,13 @@ const TClassInfo& TLabel::StaticClassInfo() {
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 65, 17);
+  // Unless transparent, a label fills its whole area.
+  TControlStyle style = ControlStyle();
+  if (FTransparent)
+    style.Exclude(csOpaque);
+  else
+    style.Include(csOpaque);
+  setControlStyle(style);
 }
 
 void TLabel::Paint() {
@@ -67,11 +75,11 @@ void TLabel::Paint() {
                   FEllipsisPosition == epEndEllipsis ? DT_LEFT | DT_END_ELLIPSIS : DT_LEFT);
 }
 
-std::pair<int, int> TLabel::TextSize() const {
+std::pair<int, std::int64_t> TLabel::TextSize() const {
   // The shown text: '&' marks go, each line is measured on its own.
   const std::string shown = StripAccelerator(Caption());
   int width = 0;
-  int lines = 0;
+  std::int64_t lines = 0;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = shown.find_first_of("\r\n", start);
@@ -89,7 +97,9 @@ std::pair<int, int> TLabel::TextSize() const {
 void TLabel::AdjustBounds() {
   if (!FAutoSize || IsLoading()) return;
   const auto [width, lines] = TextSize();
-  SetBounds(Left(), Top(), width, CurrentBackend().TextExtent(*Font(), {}).Height * lines);
+  // Half a million lines at the tallest font are more than an int holds.
+  const int lineHeight = CurrentBackend().TextExtent(*Font(), {}).Height;
+  SetBounds(Left(), Top(), width, ClampCoordinate(std::int64_t{lineHeight} * lines));
 }
 
 bool TLabel::TextFits() const {
@@ -129,6 +139,20 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
 }
 
+void TLabel::TextChanged() {
+  AdjustBounds();
+  AccessibilityChanged(TAccessibleChange::Name);
+}
+
+TAccessibleInfo TLabel::AccessibleInfo() const {
+  TAccessibleInfo info;
+  info.Role = TAccessibleRole::StaticText;
+  info.Name = StripAccelerator(Caption());
+  info.Enabled = Enabled();
+  info.LabelFor = FFocusControl;
+  return info;
+}
+
 bool TLabel::DialogChar(std::string_view letter) {
   if (FFocusControl == nullptr || !Enabled() || !IsAccelerator(letter) ||
       !FFocusControl->CanFocus())
@@ -147,6 +171,12 @@ void TLabel::setAutoSize(bool value) {
 void TLabel::setTransparent(bool value) {
   if (FTransparent == value) return;
   FTransparent = value;
+  TControlStyle style = ControlStyle();
+  if (value)
+    style.Exclude(csOpaque);
+  else
+    style.Include(csOpaque);
+  setControlStyle(style);
   Invalidate();
 }
 

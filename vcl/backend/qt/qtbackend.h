@@ -33,7 +33,7 @@ class TQtBackend : public TBackend {
   void HideForm(TForm& form) override;
   int ShowModal(TForm& form) override;
 
-  void Popup(TPopupMenu& menu, int x, int y) override;
+  void Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) override;
   TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
 

@@ -40,6 +40,7 @@ class TQtCanvasDevice : public TCanvasDevice {
   void Restore() override;
   void Translate(int dx, int dy) override { FState.Origin += QPoint(dx, dy); }
   void IntersectClip(const TRect& rect) override;
+  std::optional<TRect> VisibleBounds() const override;
 
  private:
   struct TState {

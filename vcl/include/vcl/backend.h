@@ -18,6 +18,7 @@ namespace vcl {
 
 class TForm;
 class TPopupMenu;
+enum class TPopupTrigger : std::uint8_t;
 class TOpenDialog;
 class TButton;
 class TComboBox;
@@ -81,6 +82,11 @@ class TCanvasDevice {
   virtual void Restore() = 0;
   virtual void Translate(int dx, int dy) = 0;
   virtual void IntersectClip(const TRect& rect) = 0;
+  // The part of the surface that drawing can reach now (the surface within
+  // the current clip), relative to the current origin; nullopt where the
+  // device cannot tell, and everything may be seen. Text beyond it is
+  // neither measured in full nor drawn.
+  virtual std::optional<TRect> VisibleBounds() const { return std::nullopt; }
 };
 
 // The platform's window behind a windowed control. The control creates it
@@ -159,8 +165,9 @@ class TBackend {
   virtual void FormDestroyed(TForm& /*form*/) {}
 
   // ---- menus and dialogs ----
-  // Shows the menu at a screen point and runs the chosen item's Click.
-  virtual void Popup(TPopupMenu& menu, int x, int y) = 0;
+  // Shows the menu at a screen point and runs the chosen item's Click; a
+  // menu asked for from the keyboard opens with its first entry active.
+  virtual void Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) = 0;
   virtual TMessageAnswer MessageBox(const TMessageBoxRequest& request) = 0;
   // Runs the open-file dialog; true when the user accepted a file, whose
   // full path is then in the dialog's FileName.
@@ -209,7 +216,7 @@ class TNullBackend : public TBackend {
   void ShowForm(TForm& form) override;
   void HideForm(TForm& form) override;
   int ShowModal(TForm& form) override;
-  void Popup(TPopupMenu& menu, int x, int y) override;
+  void Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) override;
   TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
   void SetClipboardText(const std::string& text) override;

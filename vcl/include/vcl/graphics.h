@@ -1,6 +1,7 @@
 #pragma once
 // Colours, fonts, brushes, pictures and cursors.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -262,7 +263,8 @@ void PrefetchBlock(const void* at, std::size_t bytes);
 // A DrawText call that its caller makes again and again: the lines, ellipsis
 // and runs are worked out once and the runs prepared by the backend, then
 // reused for as long as the text, the font's face, height and style, the
-// flags, the rectangle's size and the backend stay the same. The caller keeps
+// flags, the rectangle's size, the part of it that can be seen and the backend
+// stay the same. The caller keeps
 // one for each text it draws and passes it to TCanvas::DrawText.
 class TKeptText {
  public:
@@ -284,10 +286,12 @@ class TKeptText {
     bool Underlined = false;
     std::shared_ptr<const TPreparedText> Prepared;
   };
-  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width,
-               int height) const;
+  // `visible`: what could be seen of the rectangle (see TCanvasDevice::VisibleBounds).
+  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width, int height,
+               const TRect& visible) const;
   // The same but for the text.
-  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height) const;
+  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height,
+                     const TRect& visible) const;
 
   std::string FText;
   // The runs' texts one after another; empty when they are FText itself.
@@ -306,6 +310,8 @@ class TKeptText {
   int FHeight = 0;
   int FResult = 0;
   std::uint64_t FBackend = 0;
+  // Left, top, right, bottom of what could be seen, relative to the rectangle.
+  std::array<int, 4> FVisibleEdges{};
 };
 
 // A surface to draw on with a font and a brush. The drawing itself goes to a

@@ -42,16 +42,19 @@ class TLabel : public TGraphicControl {
   void Notification(TComponent* component, TOperation operation) override;
   bool DialogChar(std::string_view letter) override;
   void Loaded() override;
+  // Static text named by its caption as shown (without '&' marks); it
+  // labels its focus control.
+  TAccessibleInfo AccessibleInfo() const override;
 
  protected:
   void Paint() override;
-  void TextChanged() override { AdjustBounds(); }
+  void TextChanged() override;
   void FontChanged() override;
 
  private:
   void AdjustBounds();
   // Width of the widest line of the shown text, and the number of lines.
-  std::pair<int, int> TextSize() const;
+  std::pair<int, std::int64_t> TextSize() const;
   bool FAutoSize = DefaultAutoSize;
   TEllipsisPosition FEllipsisPosition = epNone;
   bool FTransparent = DefaultTransparent;
