@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <optional>
@@ -384,6 +385,41 @@ bool TDesignOverlay::event(QEvent* e) {
     default:
       return QWidget::event(e);
   }
+}
+
+void TFormWindow::changeEvent(QEvent* e) {
+  TPaintedWidget::changeEvent(e);
+  TForm* form = Form();
+  if (e->type() == QEvent::WindowStateChange && form != nullptr && form->BorderStyle() == bsDialog)
+    ShowAgainIfMinimized(*this);
+}
+
+void ShowAgainIfMinimized(QWidget& window) {
+  if (!window.isMinimized()) return;
+  QPointer<QWidget> target = &window;
+  QTimer::singleShot(0, &window, [target] {
+    if (!target) return;
+    target->showNormal();
+    target->activateWindow();
+  });
+}
+
+namespace {
+class TMinimizeGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && watched->isWidgetType())
+      ShowAgainIfMinimized(*static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+}  // namespace
+
+void KeepFromMinimizing(QWidget& window) {
+  window.installEventFilter(new TMinimizeGuard(&window));
 }
 
 // ---- buttons ---------------------------------------------------------------------
