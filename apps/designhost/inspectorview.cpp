@@ -411,13 +411,14 @@ void TInspectorView::UpdateHeading() {
 
 void TInspectorView::ShowValue(QTreeWidgetItem* item, int r) {
   const TInspectorRow& row = FDesigner.Rows()[static_cast<std::size_t>(r)];
-  // A screen reader reads each row as a name and its value: the name's
-  // cell describes itself with the value, the value's cell with the name.
+  // A screen reader reads each row as a name and its value: the name's cell
+  // is described by the value, and the value's cell, where the keyboard
+  // stands in the list, says both (a reader speaks only the cell).
   const QString shown = Q(row.Value);
-  if (item->data(0, Qt::AccessibleDescriptionRole).toString() != shown) {
+  const QString pair = Q(row.Path + ": ") + shown;
+  if (item->data(1, Qt::AccessibleTextRole).toString() != pair) {
     item->setData(0, Qt::AccessibleDescriptionRole, shown);
-    item->setData(1, Qt::AccessibleTextRole, shown);
-    item->setData(1, Qt::AccessibleDescriptionRole, Q(row.Path));
+    item->setData(1, Qt::AccessibleTextRole, pair);
   }
   if (row.Kind == TRowKind::SetElement) {
     const Qt::CheckState state = row.Value == "True"    ? Qt::Checked

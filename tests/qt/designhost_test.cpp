@@ -697,7 +697,8 @@ TEST_F(DesignHostQt, AScreenReaderHearsComponentsByNameAndClassAndRowsAsNameAndV
   EXPECT_FALSE(window->child(1)->state().selected);
   EXPECT_EQ(window->focusChild(), buttonItem);
 
-  // The inspector: each row is its name and its value, each cell naming the other.
+  // The inspector: each row is its name and its value; the value's cell,
+  // where the keyboard stands, says both.
   designer->Select(Link("UrlLabel1"));
   designer->SetRowValue(designer->FindRow("Caption"), "www.example.org");
   QApplication::processEvents();
@@ -707,12 +708,13 @@ TEST_F(DesignHostQt, AScreenReaderHearsComponentsByNameAndClassAndRowsAsNameAndV
   for (int i = 0; i + 1 < list->childCount(); ++i) {
     QAccessibleInterface* name = list->child(i);
     QAccessibleInterface* value = list->child(i + 1);
-    if (name->text(QAccessible::Name) == "Caption" || name->text(QAccessible::Name) == "Left")
+    if (name->text(QAccessible::Name) == "Caption" || name->text(QAccessible::Name) == "Hint" ||
+        name->text(QAccessible::Name) == "Left")
       pairs << name->text(QAccessible::Name) + "|" + name->text(QAccessible::Description) + "|" +
                    value->text(QAccessible::Name) + "|" + value->text(QAccessible::Description);
   }
   EXPECT_EQ(pairs.join(" ").toStdString(),
-            "Caption|www.example.org|www.example.org|Caption Left|16|16|Left");
+            "Caption|www.example.org|Caption: www.example.org| Hint||Hint: | Left|16|Left: 16|");
 }
 
 // Every pane is reached with the keyboard: Tab goes from the palette to the
