@@ -1,6 +1,6 @@
 // Activating a link: the control's click and the registry's ExecuteMe.
 
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/forms.h"
 #include "vcl/shellapi.h"

@@ -1,7 +1,7 @@
 // The link's context menu and its commands.
 
 #include "urllabel/aboutbox.h"
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/clipbrd.h"
 #include "vcl/dialogs.h"

@@ -1,7 +1,7 @@
 #include "urllabel/module.h"
 
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/resources.h"
-#include "urllabel/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/forms.h"
 #include "vcl/moduleinfo.h"

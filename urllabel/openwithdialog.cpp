@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "urllabel/dialogparts.h"
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"

@@ -1,7 +1,7 @@
 #include "urllabel/urllabelcontrol.h"
 
 #include "urllabel/painttexts.h"
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "vcl/typinfo.h"
 
 namespace urllabel {

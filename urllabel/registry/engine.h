@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 
 namespace urllabel::detail {
 

@@ -1,4 +1,4 @@
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 
 #include <cerrno>
 #include <new>
