@@ -6,11 +6,21 @@ namespace urllabel {
 // Fills the link tables, registers the hand cursor, creates UrlBase and
 // registers TUrlLabel with the class registry. Calls while initialised do
 // nothing; after FinalizeModule it starts again, as a module loaded anew.
+// A host that loads the module with the module loader has this done for it.
 void InitializeModule();
 // Unregisters TUrlLabel, frees UrlBase, then releases the link tables. Calls
 // while not initialised do nothing.
 void FinalizeModule();
-// Whether the hand cursor has been registered in this process.
-bool HandCursorRegistered();
+
+// The module, initialised for the life of the object: a program that links
+// the module holds one in main, before any form of links is made, and lets
+// it go after the last is freed.
+class TModule {
+ public:
+  TModule() { InitializeModule(); }
+  ~TModule() { FinalizeModule(); }
+  TModule(const TModule&) = delete;
+  TModule& operator=(const TModule&) = delete;
+};
 
 }  // namespace urllabel

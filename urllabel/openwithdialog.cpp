@@ -12,24 +12,17 @@
 
 namespace urllabel {
 
-using detail::NewControl;
+using vcl::NewControl;
 
 void TUrlBase::MakeOWForm(TUrlLabel* Link) {
-  FCurrentLink = Link;
   const std::string service = LinkServiceName(Link->LinkType());
   FOpenDialog->setTitle("Select application for " + service + "...");
 
   std::unique_ptr<vcl::TForm> form(detail::NewDialogForm("Open " + service + " with...", 390, 198));
-  FOWForm = form.get();
-  detail::TAtExit clear{[this] {
-    FOWForm = nullptr;
-    FAppCombo = nullptr;
-    FCurrentLink = nullptr;
-  }};
   form->setTag(reinterpret_cast<std::intptr_t>(Link));
 
   vcl::TPanel* outer = detail::NewOuterPanel(form.get(), 393, 198);
-  auto* content = NewControl<vcl::TPanel>(outer, 5, 5, 383, 155);
+  auto* content = NewControl<vcl::TPanel>(outer, outer, 5, 5, 383, 155);
   content->setAlign(vcl::alClient);
   content->setTabOrder(1);
   detail::NewLabel(content, 76, 24, 280, 13, "TUrlLabel: " + detail::ShownAsIs(Link->Caption()),
@@ -40,7 +33,7 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   detail::NewLabel(content, 10, 128, 34, 13, "Visited:");
   detail::NewLabel(content, 76, 129, 280, 13, detail::YesNo(Link->Visited()), false);
 
-  auto* combo = NewControl<vcl::TComboBox>(content, 71, 70, 211, 21);
+  auto* combo = NewControl<vcl::TComboBox>(content, content, 71, 70, 211, 21);
   combo->setTabOrder(1);
   combo->setItemHeight(13);
   // The association first, then each application installed for some kind,
@@ -57,9 +50,8 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
     if (kind == Link->LinkType()) combo->setItemIndex(index);
   }
   if (combo->ItemIndex() < 0) combo->setItemIndex(0);
-  FAppCombo = combo;
 
-  auto* change = NewControl<vcl::TButton>(content, 288, 69, 75, 23);
+  auto* change = NewControl<vcl::TButton>(content, content, 288, 69, 75, 23);
   change->setCaption("&Change");
   change->setTabOrder(2);
   change->setTag(reinterpret_cast<std::intptr_t>(Link));
@@ -67,12 +59,12 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   detail::NewLabel(content, 10, 73, 51, 13, "&Open with:")->setFocusControl(combo);
 
   vcl::TPanel* buttons = detail::NewButtonPanel(outer, 5, 160, 383, 33);
-  auto* cancel = NewControl<vcl::TButton>(buttons, 300, 7, 75, 23);
+  auto* cancel = NewControl<vcl::TButton>(buttons, buttons, 300, 7, 75, 23);
   cancel->setCaption("Cancel");
   cancel->setCancel(true);
   cancel->setModalResult(vcl::mrCancel);
   cancel->setTabOrder(1);
-  auto* ok = NewControl<vcl::TButton>(buttons, 220, 7, 75, 23);
+  auto* ok = NewControl<vcl::TButton>(buttons, buttons, 220, 7, 75, 23);
   ok->setCaption("OK");
   ok->setDefault(true);
   ok->setModalResult(vcl::mrOk);
@@ -81,8 +73,10 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   form->setActiveControl(ok);
   detail::PlaceBelow(*form, *Link);
 
-  const auto linkAlive = Link->AliveToken();
-  if (form->ShowModal() == vcl::mrOk && !linkAlive.expired()) LaunchWithChosenApp(Link);
+  // The "&Change" button and the launch read the list while the dialog lives.
+  const vcl::TValueRollback<vcl::TComboBox*> shown(FAppCombo, combo);
+  const vcl::TGuardedPtr<TUrlLabel> link(Link);
+  if (form->ShowModal() == vcl::mrOk && link) LaunchWithChosenApp(Link);
 }
 
 void TUrlBase::LaunchWithChosenApp(TUrlLabel* Link) {
@@ -91,16 +85,10 @@ void TUrlBase::LaunchWithChosenApp(TUrlLabel* Link) {
   const int index = FAppCombo->ItemIndex();
   if (index < 0) return;
   const std::string chosen = FAppCombo->Items()->Strings(index);
-  const TLinkType kind = Link->LinkType();
-  const std::string previous = SetApp(kind, chosen == detail::AssociatedAppEntry ? "" : chosen);
   // The choice holds for this one launch, also when a handler raises.
-  try {
-    ExecuteMe(Link);
-  } catch (...) {
-    SetApp(kind, previous);
-    throw;
-  }
-  SetApp(kind, previous);
+  const vcl::TValueRollback<std::string> app(FApps.at(Link->LinkType()),
+                                             chosen == detail::AssociatedAppEntry ? "" : chosen);
+  ExecuteMe(Link);
 }
 
 void TUrlBase::ChgClicked(vcl::TObject* /*Sender*/) {

@@ -1,5 +1,6 @@
 #include "urllabel/urllabelcontrol.h"
 
+#include "urllabel/linktables.h"
 #include "urllabel/painttexts.h"
 #include "urllabel/registry/urlbase.h"
 #include "vcl/typinfo.h"
@@ -32,7 +33,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
   static const TClassInfo info =
       TClassInfoBuilder<C>("TUrlLabel", &vcl::TGraphicControl::StaticClassInfo())
           .Object("About", AboutUrlLabelPropertyTypeInfo(),
-                  [](const C&) -> vcl::TPersistent* { return nullptr; })
+                  [](const C&) -> const vcl::TPersistent* { return nullptr; })
           .String("Alias", &C::Alias, &C::setAlias)
           .Boolean("AutoSize", &C::AutoSize, &C::setAutoSize, DefaultAutoSize)
           .Enum<TLinkType>("LinkType", LinkTypeTypeInfo(), &C::LinkType, &C::setLinkType,
@@ -51,7 +52,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
                                &C::MenuItems, &C::setMenuItems)
           .Enum<TLinkLayoutType>("LinkLayout", LinkLayoutTypeInfo(), &C::LinkLayout,
                                  &C::setLinkLayout, DefaultLinkLayout)
-          .Object("Bitmap", vcl::TBitmap::StaticClassInfo(), &C::Bitmap)
+          .Object("Bitmap", vcl::TBitmap::StaticClassInfo(), &C::Bitmap, &C::Bitmap)
           .Color("TransparentColor", &C::TransparentColor, &C::setTransparentColor,
                  DefaultTransparentColor)
           .Cursor("DragCursor", &C::DragCursor, &C::setDragCursor, vcl::crDrag)
@@ -75,7 +76,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
           .Boolean("ParentShowHint", &C::ParentShowHint, &C::setParentShowHint, true)
           .Boolean("ParentColor", &C::ParentColor, &C::setParentColor, true)
           .Boolean("ParentFont", &C::ParentFont, &C::setParentFont, true)
-          .Object("Font", vcl::TFont::StaticClassInfo(), &C::Font)
+          .Object("Font", vcl::TFont::StaticClassInfo(), &C::Font, &C::Font)
           .StoredIf([](const C& c) { return !c.ParentFont(); })
           .Boolean("Visible", &C::Visible, &C::setVisible, true)
           .Color("Color", &C::Color, &C::setColor, vcl::clWindow)
@@ -86,29 +87,19 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
   return info;
 }
 
-TUrlLabel::TUrlLabel(vcl::TComponent* owner) : TGraphicControl(owner) {
+// The paint texts are made here rather than by the first paint: a paint then
+// finds them next to the control in memory.
+TUrlLabel::TUrlLabel(vcl::TComponent* owner)
+    : TGraphicControl(owner), FPaintTexts(std::make_unique<TPaintTexts>()) {
   SetBounds(20, 20, 100, 13);
-  setTransparent(DefaultTransparent);
-  FLinkType = DefaultLinkType;
-  FVisited = DefaultVisited;
-  FLinkColor = DefaultLinkColor;
-  FVisitedColor = DefaultVisitedColor;
-  FAutoSize = DefaultAutoSize;
   setShowHint(true);
+  setCursor(vcl::crHandPoint);
   // The custom prefix belongs to the process: a new control starts it afresh
   // for every control.
-  detail::LinkPrefixes()[ltCustom].clear();
-  FUserHint.clear();
-  setCursor(HandPointCursor);
-  FMenuItems = DefaultMenuItems;
-  FLinkLayout = DefaultLinkLayout;
-  FTransparentColor = DefaultTransparentColor;
-  // Made here rather than by the first paint: a paint then finds it next
-  // to the control in memory.
-  FPaintTexts = std::make_unique<TPaintTexts>();
+  detail::SetCustomPrefix("");
 }
 
-vcl::TBitmap* TUrlLabel::Bitmap() const {
+vcl::TBitmap* TUrlLabel::Bitmap() {
   if (!FBitmap) FBitmap = std::make_unique<vcl::TBitmap>();
   return FBitmap.get();
 }
@@ -131,6 +122,10 @@ void TUrlLabel::DetachFromRegistry() noexcept {
   // A control destroyed while designing, or never attached, must not stay
   // reachable from the registry either.
   UrlBase->ForgetControl(this);
+}
+
+std::string TUrlLabel::ShownText() const {
+  return FAlias.empty() ? LinkPrefix(FLinkType) + Caption() : FAlias;
 }
 
 void TUrlLabel::Loaded() {
@@ -209,7 +204,7 @@ std::string TUrlLabel::getCustomPrefix() const {
 
 void TUrlLabel::setCustomPrefix(const std::string& value) {
   if (LinkPrefix(ltCustom) == value) return;
-  detail::LinkPrefixes()[ltCustom] = vcl::Utf8Left(value, MaxCustomPrefixLength);
+  detail::SetCustomPrefix(value);
   if (!IsLoading() && FLinkType == ltCustom) Invalidate();
   if (FLinkType == ltCustom) TextShownChanged();
 }

@@ -27,12 +27,12 @@ TEST(Module, LoadingInitialisesOnceAndUnloadingFinalisesOnce) {
   EXPECT_EXIT(
       {
         Check(UrlBase == nullptr && vcl::FindClass("TUrlLabel") == nullptr, 10);
-        Check(!vcl::Screen->HasCursor(HandPointCursor), 11);
+        Check(!vcl::Screen->HasCursor(vcl::crHandPoint), 11);
         vcl::HMODULE m = vcl::LoadPackage(URLLABEL_MODULE_PATH);
         TUrlBase* first = UrlBase;
         Check(first != nullptr, 12);
         Check(vcl::FindClass("TUrlLabel") == &TUrlLabel::StaticClassInfo(), 13);
-        vcl::HCURSOR hand = vcl::Screen->Cursors(HandPointCursor);
+        vcl::HCURSOR hand = vcl::Screen->Cursors(vcl::crHandPoint);
         Check(hand != nullptr && hand->Width == 32 && hand->Height == 32, 14);
         Check(hand->HotSpotX == 12 && hand->HotSpotY == 5, 15);
         Check(hand->PixelAt(12, 5) != vcl::TCursorImage::Pixel::Transparent, 16);

@@ -70,7 +70,6 @@ std::size_t TUrlBase::IndexBytes() const {
 
 void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {
   FEngine->ForgetControl(Control);
-  if (FCurrentLink == Control) FCurrentLink = nullptr;
 }
 
 void TUrlBase::SaveToFile(bool SaveOtherUrls, const std::string& FileName) {

@@ -48,13 +48,6 @@ class TUrlBase : public vcl::TObject {
   void VisitedChanged(TUrlLabel* Control);
   void CaptionChanged(TUrlLabel* Control, const std::string& NewCaption);
   void SetAll();
-  // Drops every reference to a control that is going away, whatever its state
-  // flags; the address lists are not touched.
-  void ForgetControl(const TUrlLabel* Control) noexcept;
-  // The control has stored a new caption or visited flag, whether or not it
-  // told the registry (it does not while loading or designing). Keeps the
-  // indexes in step; no flag changes, no list changes, no repaint.
-  void ControlStored(const TUrlLabel* Control);
   bool IsAttached(const TUrlLabel* Control) const;
   // The attached controls in the order they were attached.
   int ControlCount() const;
@@ -110,11 +103,18 @@ class TUrlBase : public vcl::TObject {
   // The launch step of the open-with dialog, once it closed with OK.
   void LaunchWithChosenApp(TUrlLabel* Link);
 
-  // Meaningful only while a dialog is shown.
-  vcl::TForm* FPropForm = nullptr;
-  vcl::TForm* FOWForm = nullptr;
+  // What only the controls tell the registry.
+  friend class TUrlLabel;
+  // Drops every reference to a control that is going away, whatever its state
+  // flags; the address lists are not touched.
+  void ForgetControl(const TUrlLabel* Control) noexcept;
+  // The control has stored a new caption or visited flag, whether or not it
+  // told the registry (it does not while loading or designing). Keeps the
+  // indexes in step; no flag changes, no list changes, no repaint.
+  void ControlStored(const TUrlLabel* Control);
+
+  // The open-with dialog's list of applications, while it is shown.
   vcl::TComboBox* FAppCombo = nullptr;
-  TUrlLabel* FCurrentLink = nullptr;
   std::unique_ptr<vcl::TOpenDialog> FOpenDialog;
   std::unique_ptr<vcl::TStringList> FOtherUrls;
   std::unique_ptr<vcl::TStringList> FVisitedUrlList;

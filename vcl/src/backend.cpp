@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "vcl/private/backendgeneration.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -12,6 +13,10 @@ TWindowPeer::~TWindowPeer() = default;
 TBackend::~TBackend() = default;
 
 TPreparedText::~TPreparedText() = default;
+
+TSize TCanvasDevice::TextExtent(const TFont& font, std::string_view text) {
+  return CurrentBackend().TextExtent(font, text);
+}
 
 void TCanvasDevice::DrawFocusRect(const TRect& rect, TColor color) {
   // A checkerboard of the frame's pixels, walked clockwise from the top-left.
@@ -127,8 +132,10 @@ TBackend* SetBackend(TBackend* backend) {
   return previous;
 }
 
-std::uint64_t BackendGeneration() {
+namespace detail {
+std::uint64_t BackendGeneration() noexcept {
   return gBackendGeneration;
 }
+}  // namespace detail
 
 }  // namespace vcl

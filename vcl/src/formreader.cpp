@@ -146,7 +146,7 @@ class TFormReader {
       const TPropInfo* info = target->ClassInfo().FindProperty(part);
       if (info != nullptr && !last) {
         TPersistent* sub = nullptr;
-        if (info->Kind == TTypeKind::tkClass && info->GetObject) sub = info->GetObject(*target);
+        if (info->Kind == TTypeKind::tkClass && info->EditObject) sub = info->EditObject(*target);
         if (sub == nullptr || dynamic_cast<TComponent*>(sub) != nullptr)
           FailAt(p.Line, p.Column,
                  "property '" + std::string(part) + "' of " + target->ClassName() +

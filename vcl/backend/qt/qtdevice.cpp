@@ -423,10 +423,9 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
     FPainter.fillRect(QRectF(left, baseline + shaped.StrikeOutY - w / 2, right - left, w), color);
 }
 
-void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
-                                 std::optional<TColor> transparent) {
-  const QPoint topLeft = QPoint(at.X, at.Y) + FState.Origin;
-  if (!ClipFor(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())))) return;
+namespace {
+
+QImage Convert(const TBitmap& bitmap, std::optional<TColor> transparent) {
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32);
   const TColor skip = transparent ? ColorToRGB(*transparent) : clNone;
   const auto& pixels = bitmap.Pixels();
@@ -440,7 +439,72 @@ void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                          : qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF);
     }
   }
-  FPainter.drawImage(topLeft, image);
+  return image;
+}
+
+// Pictures as Qt draws them, kept under the picture's generation (which no
+// other state of any picture shares) and the colour left out: a picture
+// painted again is not converted again. The oldest go first once the kept
+// pixels pass a bound.
+class TPictureCache {
+ public:
+  static TPictureCache& Instance() {
+    // Never destroyed: windows may paint while statics go away.
+    static auto* cache = new TPictureCache;
+    return *cache;
+  }
+
+  QImage Find(const TBitmap& bitmap, std::optional<TColor> transparent) {
+    const TKey key{bitmap.Generation(), transparent ? *transparent : clNone,
+                   transparent.has_value()};
+    for (TEntry& e : FEntries)
+      if (e.Key == key) return e.Image;
+    TEntry entry{key, Convert(bitmap, transparent)};
+    // One larger than the whole bound is converted every time instead.
+    if (PixelsOf(entry.Image) > kMaxPixels) return entry.Image;
+    FPixels += PixelsOf(entry.Image);
+    while (!FEntries.empty() && FPixels > kMaxPixels) {
+      FPixels -= PixelsOf(FEntries.front().Image);
+      FEntries.erase(FEntries.begin());
+    }
+    FEntries.push_back(entry);
+    return entry.Image;
+  }
+
+ private:
+  // 16 MB of pixels, which a program's own pictures (icons, glyphs, link
+  // pictures) do not come near.
+  static constexpr std::size_t kMaxPixels = 4 * 1024 * 1024;
+  struct TKey {
+    std::uint64_t Generation;
+    TColor Skip;
+    bool Transparent;
+    bool operator==(const TKey&) const = default;
+  };
+  struct TEntry {
+    TKey Key;
+    QImage Image;
+  };
+  static std::size_t PixelsOf(const QImage& image) {
+    return static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+  }
+
+  // Few pictures are painted at a time: a list searched from the start.
+  std::vector<TEntry> FEntries;
+  std::size_t FPixels = 0;
+};
+
+}  // namespace
+
+void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
+                                 std::optional<TColor> transparent) {
+  const QPoint topLeft = QPoint(at.X, at.Y) + FState.Origin;
+  if (!ClipFor(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())))) return;
+  FPainter.drawImage(topLeft, TPictureCache::Instance().Find(bitmap, transparent));
+}
+
+TSize TQtCanvasDevice::TextExtent(const TFont& font, std::string_view text) {
+  return {TextWidth(font, text), ResolveFont(font).Metrics.height()};
 }
 
 }  // namespace vcl::qt

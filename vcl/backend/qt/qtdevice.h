@@ -30,6 +30,7 @@ class TQtCanvasDevice : public TCanvasDevice {
   TQtCanvasDevice(const TQtCanvasDevice&) = delete;
   TQtCanvasDevice& operator=(const TQtCanvasDevice&) = delete;
 
+  TSize TextExtent(const TFont& font, std::string_view text) override;
   void FillRect(const TRect& rect, TColor color) override;
   void DrawTextRun(TPoint at, std::string_view text, const TFont& font,
                    std::optional<TColor> background) override;

@@ -49,9 +49,9 @@ void SendMouseRelease(TForm& form, int x, int y, Qt::MouseButton button) {
 
 void SendMouseClick(TForm& form, int x, int y, Qt::MouseButton button) {
   // The press may free the form (a handler closing it); release only if it lives.
-  auto alive = form.AliveToken();
+  const TGuardedPtr<TForm> alive(&form);
   SendMousePress(form, x, y, button);
-  if (!alive.expired()) SendMouseRelease(form, x, y, button);
+  if (alive) SendMouseRelease(form, x, y, button);
 }
 
 void SendMouseMove(TForm& form, int x, int y) {

@@ -109,7 +109,6 @@ void TPaintedWidget::mousePressEvent(QMouseEvent* e) {
                                         ShiftFor(e->modifiers(), e->buttons()), hit.Local))
     return;
   FPressed = hit.Control;
-  FPressedAlive = hit.Control->AliveToken();
   hit.Control->DoMouseDown(*button, ShiftFor(e->modifiers(), e->buttons()), hit.Local.X,
                            hit.Local.Y);
 }
@@ -119,11 +118,8 @@ void TPaintedWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (!button) return;
   // The control that took the press gets the release, wherever it happens;
   // it may have been freed by what the press started.
-  TControl* target = FPressedAlive.expired() ? nullptr : FPressed;
-  if (e->buttons() == Qt::NoButton) {
-    FPressed = nullptr;
-    FPressedAlive.reset();
-  }
+  TControl* target = FPressed;
+  if (e->buttons() == Qt::NoButton) FPressed = nullptr;
   if (target == nullptr || Control() == nullptr) return;
   const QPoint pos = e->position().toPoint();
   const TPoint origin = OffsetIn(*target, Control());
@@ -138,7 +134,7 @@ void TPaintedWidget::mouseMoveEvent(QMouseEvent* e) {
   setCursor(CursorFor(hit.Control->EffectiveCursor()));
   TControl* target = hit.Control;
   TPoint local = hit.Local;
-  if (FPressed != nullptr && !FPressedAlive.expired()) {
+  if (FPressed) {
     target = FPressed;
     const TPoint origin = OffsetIn(*target, Control());
     local = {pos.x() - origin.X, pos.y() - origin.Y};
@@ -147,6 +143,7 @@ void TPaintedWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 bool TPaintedWidget::event(QEvent* e) {
+  const THandlerScope handling;
   if (e->type() != QEvent::ToolTip) return QWidget::event(e);
   auto* help = static_cast<QHelpEvent*>(e);
   FLastToolTip.clear();
@@ -297,29 +294,25 @@ TComboBoxWidget::TComboBoxWidget(TComboBox& combo, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   SyncFromControl();
   connect(this, &QComboBox::activated, this, [this](int index) {
+    const THandlerScope handling;
     if (FSyncing) return;
     if (auto* c = static_cast<TComboBox*>(Control())) c->UserSelected(index);
   });
   connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    const THandlerScope handling;
     if (FSyncing) return;
     auto* c = static_cast<TComboBox*>(Control());
     if (c == nullptr) return;
     // The widget already shows what was typed; only the model follows.
-    FSyncing = true;
-    try {
-      c->UserTyped(ToStd(text));
-    } catch (...) {
-      FSyncing = false;
-      throw;
-    }
-    FSyncing = false;
+    const TValueRollback syncing(FSyncing, true);
+    c->UserTyped(ToStd(text));
   });
 }
 
 void TComboBoxWidget::SyncFromControl() {
   auto* c = static_cast<TComboBox*>(Control());
   if (c == nullptr || FSyncing) return;
-  FSyncing = true;
+  const TValueRollback syncing(FSyncing, true);
   const bool editable = c->Style() == csDropDown || c->Style() == csSimple;
   if (isEditable() != editable) setEditable(editable);
   // Typed text never becomes an entry by itself.
@@ -342,7 +335,6 @@ void TComboBoxWidget::SyncFromControl() {
   }
   // A text set by the program shows from its start, as a user reads it.
   if (shown && lineEdit() != nullptr) lineEdit()->setCursorPosition(0);
-  FSyncing = false;
 }
 
 // ---- page controls ---------------------------------------------------------------
@@ -355,6 +347,7 @@ TPageControlWidget::TPageControlWidget(TPageControl& pages, QWidget* parent)
   setFocusProxy(FTabs);
   SyncFromControl();
   connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
+    const THandlerScope handling;
     if (FSyncing) return;
     if (auto* p = static_cast<TPageControl*>(Control())) p->setActivePageIndex(index);
   });
@@ -363,7 +356,7 @@ TPageControlWidget::TPageControlWidget(TPageControl& pages, QWidget* parent)
 void TPageControlWidget::SyncFromControl() {
   auto* p = static_cast<TPageControl*>(Control());
   if (p == nullptr) return;
-  FSyncing = true;
+  const TValueRollback syncing(FSyncing, true);
   while (FTabs->count() > p->PageCount()) FTabs->removeTab(FTabs->count() - 1);
   for (int i = 0; i < p->PageCount(); ++i) {
     const QString caption = ToQString(p->Pages(i)->Caption());
@@ -375,7 +368,6 @@ void TPageControlWidget::SyncFromControl() {
   }
   if (FTabs->currentIndex() != p->ActivePageIndex()) FTabs->setCurrentIndex(p->ActivePageIndex());
   FTabs->setGeometry(2, 0, std::max(0, width() - 4), p->TabHeight());
-  FSyncing = false;
 }
 
 void TPageControlWidget::resizeEvent(QResizeEvent*) {
@@ -396,11 +388,15 @@ TQtPeer::TQtPeer(TWinControl& control, QWidget* widget, TControlWidget* face)
 
 TQtPeer::~TQtPeer() {
   FFace->ControlGone();
-  if (FWidget) {
-    FWidget->hide();
-    // The window may be freed from inside one of its own event handlers.
+  if (!FWidget) return;
+  FWidget->hide();
+  // A handler running now may be one of the window's own, which Qt still
+  // stands in: Qt frees it once that is over. Otherwise nothing can be inside
+  // it, and it goes at once (with no event loop running, Qt would keep it).
+  if (HandlerRunning())
     FWidget->deleteLater();
-  }
+  else
+    delete FWidget.data();
 }
 
 void TQtPeer::BoundsChanged() {

@@ -65,8 +65,7 @@ class TPaintedWidget : public QWidget, public TControlWidget {
   bool event(QEvent* e) override;
 
  private:
-  TControl* FPressed = nullptr;
-  std::weak_ptr<const void> FPressedAlive;
+  TGuardedPtr<TControl> FPressed;
   QString FLastToolTip;
 };
 
@@ -91,6 +90,12 @@ class TButtonWidget : public QPushButton, public TControlWidget {
   TButtonWidget(TButton& button, QWidget* parent);
   void SyncText() override;
   void SyncState() override;
+
+ protected:
+  bool event(QEvent* e) override {
+    const THandlerScope handling;
+    return QPushButton::event(e);
+  }
 };
 
 class TComboBoxWidget : public QComboBox, public TControlWidget {
@@ -100,6 +105,12 @@ class TComboBoxWidget : public QComboBox, public TControlWidget {
   void SyncFromControl();
   void SyncText() override { SyncFromControl(); }
   void SyncState() override { SyncFromControl(); }
+
+ protected:
+  bool event(QEvent* e) override {
+    const THandlerScope handling;
+    return QComboBox::event(e);
+  }
 
  private:
   bool FSyncing = false;

@@ -53,6 +53,9 @@ class TCanvasDevice {
  public:
   virtual ~TCanvasDevice();
 
+  // Width of `text` on one line and the height of a line, in `font`, as this
+  // device draws them. The default asks the backend in use.
+  virtual TSize TextExtent(const TFont& font, std::string_view text);
   virtual void FillRect(const TRect& rect, TColor color) = 0;
   // One run of text in one font: (x, y) is the top-left corner of its line
   // cell. With a background the cell behind the run is filled first.
@@ -208,9 +211,6 @@ class TNullBackend : public TBackend {
 TBackend& CurrentBackend();
 // Installs `backend` (nullptr: the null backend) and returns the previous one.
 TBackend* SetBackend(TBackend* backend);
-// Changes with every SetBackend: what was measured or prepared under another
-// generation may come from another backend, even one at the same address.
-std::uint64_t BackendGeneration();
 
 class TScopedBackend {
  public:

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/lifetime.h"
 #include "vcl/sets.h"
 #include "vcl/sysutils.h"
 
@@ -71,10 +72,12 @@ class TEvent {
   bool Assigned() const { return FBinding != nullptr && static_cast<bool>(FBinding->Call); }
   explicit operator bool() const { return Assigned(); }
   // The binding stays alive until the call returns, also when the handler
-  // assigns the event anew or frees the object that holds it.
+  // assigns the event anew or frees the object that holds it. What the
+  // handler releases is freed once the outermost handler has returned.
   void operator()(Args... args) const {
     const std::shared_ptr<const TBinding> binding = FBinding;
     if (binding == nullptr) throw std::bad_function_call();
+    const THandlerScope handling;
     binding->Call(std::forward<Args>(args)...);
   }
   TObject* Data() const { return FBinding != nullptr ? FBinding->Data : nullptr; }
@@ -193,11 +196,6 @@ class TComponent : public TPersistent {
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
-  // Expires when the component is destroyed. Code that calls out to event
-  // handlers holds one, because a handler may free the component (a click
-  // handler may close and free the form that holds the control).
-  std::weak_ptr<const void> AliveToken() const;
-
   // Methods that form files can bind events to: the class's published methods
   // first, then those registered on this instance.
   const TMethodEntry* MethodAddress(std::string_view name) const;
@@ -218,6 +216,8 @@ class TComponent : public TPersistent {
 
  private:
   void ValidateRename(const std::string& newName) const;
+  // Makes every guarded pointer on this component null.
+  void ClearGuards() noexcept;
 
   TComponent* FOwner = nullptr;
   std::string FName;
@@ -230,7 +230,9 @@ class TComponent : public TPersistent {
   std::unordered_map<std::string, TComponent*> FNames;
   std::vector<TComponent*> FFreeNotifies;
   std::vector<TMethodEntry> FMethods;
-  mutable std::shared_ptr<const char> FAlive;  // made on first request
+  // The guarded pointers on this component (see TGuardedPtr).
+  friend class detail::TGuardLink;
+  detail::TGuardLink* FGuards = nullptr;
 };
 
 // Frees a component through its owner-aware destructor; a null pointer is fine.

@@ -122,24 +122,6 @@ class TControl : public TComponent {
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
-  // Watches controls through a call that may run handlers which free them:
-  // the entries of those destroyed meanwhile become null. It lives on the
-  // stack and costs no allocation, so a paint can watch every child it visits.
-  class TLifeWatch {
-   public:
-    TLifeWatch(TControl** first, std::size_t count);
-    explicit TLifeWatch(TControl*& one) : TLifeWatch(&one, 1) {}
-    ~TLifeWatch();
-    TLifeWatch(const TLifeWatch&) = delete;
-    TLifeWatch& operator=(const TLifeWatch&) = delete;
-
-   private:
-    friend class TControl;
-    TControl** FFirst;
-    std::size_t FCount;
-    TLifeWatch* FOuter;
-  };
-
   TWinControl* Parent() const { return FParent; }
   virtual void setParent(TWinControl* value);
 
@@ -172,10 +154,8 @@ class TControl : public TComponent {
   const std::string& Hint() const { return FHint; }
   void setHint(const std::string& value) {
     FHint = value;
-    ++FHintSerial;
+    HintChanged();
   }
-  // Changes with every setHint: one who set the hint knows it is still theirs.
-  std::uint32_t HintSerial() const { return FHintSerial; }
   bool ShowHint() const { return FShowHint; }
   void setShowHint(bool value);
   bool ParentShowHint() const { return FParentShowHint; }
@@ -199,7 +179,8 @@ class TControl : public TComponent {
   void setColor(TColor value);
   bool ParentColor() const { return FParentColor; }
   void setParentColor(bool value);
-  TFont* Font() const { return &FFont; }
+  const TFont* Font() const { return &FFont; }
+  TFont* Font() { return &FFont; }
   void setFont(const TFont* value) { FFont.Assign(value); }
   bool ParentFont() const { return FParentFont; }
   void setParentFont(bool value);
@@ -209,8 +190,6 @@ class TControl : public TComponent {
 
   // A request to repaint; the window that shows the control paints it later.
   virtual void Invalidate();
-  // Paints at once where a window exists (no-op otherwise).
-  virtual void Repaint();
 
   // The framework's click notification: fires OnClick.
   virtual void Click();
@@ -256,12 +235,6 @@ class TControl : public TComponent {
   // top-left corner; `region` is what needs painting, in the control's
   // co-ordinates. Windowed controls with a window of their own paint there.
   virtual void PaintInParent(TCanvas& /*canvas*/, const TRect& /*region*/) {}
-  // A window painting many controls in a row tells each one, a few controls
-  // ahead, to start loading into the processor's cache what its paint will
-  // read: with `step` 2 what the control points to, with 1 what that points
-  // to in turn. Memory waits then overlap the painting of the controls
-  // before it. Only a hint: it changes nothing, and may do nothing.
-  virtual void PreparePaint(int /*step*/) const {}
   // The nearest window with a platform window of its own that shows the
   // control (itself when it has one); nullptr when none does.
   TWinControl* HostWindow() const;
@@ -299,6 +272,8 @@ class TControl : public TComponent {
   // Stores the caption text and nothing else.
   void StoreText(const std::string& value) { FText = value; }
   virtual void FontChanged();
+  // Called after the hint was set.
+  virtual void HintChanged() {}
   // Called after the bounds changed.
   virtual void Resize() {}
   // Called after the caption text, visibility or enabled state changed.
@@ -322,7 +297,6 @@ class TControl : public TComponent {
   int FHeight = 0;
   std::string FText;
   std::string FHint;
-  std::uint32_t FHintSerial = 0;
   bool FShowHint = false;
   bool FParentShowHint = true;
   TCursor FCursor = crDefault;
@@ -334,7 +308,7 @@ class TControl : public TComponent {
   TColor FColor = clWindow;
   bool FParentColor = true;
   // Kept in the control, not beside it: every paint reads it.
-  mutable TFont FFont;
+  TFont FFont;
   bool FParentFont = true;
   bool FCopyingParentFont = false;
   TControlStyle FControlStyle;
@@ -459,5 +433,15 @@ class TWinControl : public TControl {
   // Built when a window with many children is painted or hit-tested.
   mutable std::unique_ptr<TChildIndex> FChildIndex;
 };
+
+// Makes a control of class T owned by `owner`, puts it on `parent` and places
+// it at the given bounds: how forms built in code make their controls.
+template <class T>
+T* NewControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
+  auto* control = new T(owner);
+  control->setParent(parent);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
 
 }  // namespace vcl

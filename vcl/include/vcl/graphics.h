@@ -187,7 +187,7 @@ class TBitmap : public TPersistent {
   VCL_DECLARE_CLASS(TBitmap)
 
  public:
-  TBitmap() = default;
+  TBitmap() noexcept : FGeneration(NextGeneration()) {}
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -218,20 +218,23 @@ class TBitmap : public TPersistent {
 
   void DefineProperties(std::vector<TDefinedProperty>& out) override;
 
-  // Bumped on every change of the pixels or size, so painters can cache.
+  // Changes with every change of the pixels or size, to a number no picture
+  // of the process has had before: a painter keeps what it made of a picture
+  // under this number alone.
   std::uint64_t Generation() const { return FGeneration; }
   const std::vector<TColor>& Pixels() const { return FPixels; }
 
   std::function<void()> OnChange;
 
  private:
+  static std::uint64_t NextGeneration() noexcept;
   void Changed();
   int FWidth = 0;
   int FHeight = 0;
   std::vector<TColor> FPixels;
   bool FTransparent = false;
   TColor FTransparentColor = clNone;
-  std::uint64_t FGeneration = 0;
+  std::uint64_t FGeneration;
 };
 
 // Text-drawing flags, with the platform's values.
@@ -252,60 +255,25 @@ inline constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 struct TRect;
 struct TPoint;
 class TCanvasDevice;  // backend.h
-class TPreparedText;  // backend.h
-
-// Asks the processor to start loading `bytes` of memory from `at` into its
-// cache (64-byte lines). Only a hint; `at` may be null, and the memory need
-// not be read or even be valid any more.
-void PrefetchBlock(const void* at, std::size_t bytes);
 
 // A DrawText call that its caller makes again and again: the lines, ellipsis
 // and runs are worked out once and the runs prepared by the backend, then
 // reused for as long as the text, the font's face, height and style, the
 // flags, the rectangle's size and the backend stay the same. The caller keeps
-// one for each text it draws and passes it to TCanvas::DrawText.
+// one for each text it draws and passes it to TCanvas::DrawText. What it
+// keeps is the canvas's own business.
 class TKeptText {
  public:
-  TKeptText();
+  TKeptText() noexcept;
   ~TKeptText();
   TKeptText(TKeptText&&) noexcept;
   TKeptText& operator=(TKeptText&&) noexcept;
-  // Starts loading what drawing it again reads beyond itself (see
-  // TControl::PreparePaint).
-  void PreparePaint() const;
 
  private:
   friend class TCanvas;
-  struct TRun {
-    int X = 0;  // relative to the rectangle's top-left corner
-    int Y = 0;
-    std::uint32_t From = 0;  // in the shown text
-    std::uint32_t Length = 0;
-    bool Underlined = false;
-    std::shared_ptr<const TPreparedText> Prepared;
-  };
-  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width,
-               int height) const;
-  // The same but for the text.
-  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height) const;
-
-  std::string FText;
-  // The runs' texts one after another; empty when they are FText itself.
-  std::string FShown;
-  // Most texts are one run: the first is kept here, the rest in FMore.
-  TRun FFirst;
-  std::vector<TRun> FMore;
-  std::uint32_t FRunCount = 0;
-  std::string FFontName;
-  int FFontHeight = 0;
-  std::uint8_t FFontStyle = 0;
-  bool FValid = false;
-  bool FUnderlinedRuns = false;
-  unsigned FFlags = 0;
-  int FWidth = 0;
-  int FHeight = 0;
-  int FResult = 0;
-  std::uint64_t FBackend = 0;
+  struct TData;
+  // Made when a text is first kept.
+  std::unique_ptr<TData> d;
 };
 
 // A surface to draw on with a font and a brush. The drawing itself goes to a
@@ -364,9 +332,9 @@ class TCanvas : public TPersistent {
 
  private:
   // Lays `text` out into `kept` for this font, flags and rectangle.
-  void Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText& kept);
+  void Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText::TData& kept);
   // Draws what `kept` holds, laid out for this font, flags and rectangle.
-  int DrawKept(TRect& rect, unsigned flags, const TKeptText& kept);
+  int DrawKept(TRect& rect, unsigned flags, const TKeptText::TData& kept);
 
   TCanvasDevice& FDevice;
   std::unique_ptr<TFont> FFont;

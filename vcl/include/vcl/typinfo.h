@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -69,8 +70,11 @@ struct TPropInfo {
   std::function<std::string(const TObject&)> EventMethodName;
   std::function<void(TObject&, const std::any&)> SetEvent;
   // Objects: the sub-object whose own properties are stored with a dotted
-  // name ("Font.Style"). May be null.
-  std::function<TPersistent*(const TObject&)> GetObject;
+  // name ("Font.Style"), to read (null while there is none) and to change
+  // (made now where its holder makes it on first need; null or empty when it
+  // cannot be changed).
+  std::function<const TPersistent*(const TObject&)> GetObject;
+  std::function<TPersistent*(TObject&)> EditObject;
   const TClassInfo* ObjectClass = nullptr;
 
   // The stored rule; empty means always stored (subject to the default).
@@ -238,15 +242,31 @@ class TClassInfoBuilder {
   // A sub-object property (font, picture...). The getter returns the owned object.
   template <class G>
   TClassInfoBuilder& Object(std::string name, const TClassInfo& objectClass, G getter) {
-    TPropInfo p;
-    p.Name = std::move(name);
-    p.Kind = TTypeKind::tkClass;
-    p.TypeName = objectClass.Name();
-    p.ObjectClass = &objectClass;
-    p.GetObject = [getter](const TObject& o) -> TPersistent* {
+    TPropInfo& p = AddObject(std::move(name), objectClass);
+    p.GetObject = [getter](const TObject& o) -> const TPersistent* {
       return std::invoke(getter, static_cast<const C&>(o));
     };
-    FInfo.FProps.push_back(std::move(p));
+    // A getter that hands out a changeable object from a const holder (one
+    // kept behind a pointer) serves for changing it too.
+    using R = std::invoke_result_t<G, const C&>;
+    if constexpr (std::is_convertible_v<R, TPersistent*>)
+      p.EditObject = [getter](TObject& o) -> TPersistent* {
+        return std::invoke(getter, static_cast<const C&>(o));
+      };
+    return *this;
+  }
+  // A holder with a getter overloaded on const: the const one reads, the
+  // other hands out the object to change, made where the holder makes it on
+  // first need.
+  template <class R, class B>
+  TClassInfoBuilder& Object(std::string name, const TClassInfo& objectClass,
+                            const R* (B::*get)() const, R* (B::*edit)()) {
+    static_assert(std::is_base_of_v<B, C> && std::is_base_of_v<TPersistent, R>);
+    TPropInfo& p = AddObject(std::move(name), objectClass);
+    p.GetObject = [get](const TObject& o) -> const TPersistent* {
+      return (static_cast<const C&>(o).*get)();
+    };
+    p.EditObject = [edit](TObject& o) -> TPersistent* { return (static_cast<C&>(o).*edit)(); };
     return *this;
   }
   // Limits the values a form file may give the integer property described last.
@@ -290,6 +310,15 @@ class TClassInfoBuilder {
       return V::FromBits(static_cast<typename V::Storage>(v));
     else
       return static_cast<V>(v);
+  }
+
+  TPropInfo& AddObject(std::string name, const TClassInfo& objectClass) {
+    TPropInfo& p = FInfo.FProps.emplace_back();
+    p.Name = std::move(name);
+    p.Kind = TTypeKind::tkClass;
+    p.TypeName = objectClass.Name();
+    p.ObjectClass = &objectClass;
+    return p;
   }
 
   TClassInfo FInfo;
