@@ -26,6 +26,9 @@
 
 using namespace urllabel;
 using testing_support::LoadAs;
+using testing_support::reFast;
+using testing_support::reLiteral;
+using testing_support::TRegistryEngine;
 using testing_support::TScopedUrlBase;
 using Strings = std::vector<std::string>;
 

@@ -26,6 +26,9 @@
 #include "vcl/typinfo.h"
 
 using namespace urllabel;
+using testing_support::reFast;
+using testing_support::reLiteral;
+using testing_support::TRegistryEngine;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -63,7 +66,7 @@ class TWorld {
     UrlBase = &Registry;
   }
 
-  TUrlBase Registry;
+  testing_support::TTestUrlBase Registry;
   std::vector<std::string> Log;
   std::vector<TEqSpyLabel*> Controls;  // live, in the order they were made
   int NextId = 0;

@@ -11,12 +11,13 @@ namespace urllabel {
 
 TUrlBase* UrlBase = nullptr;
 
-TUrlBase::TUrlBase(TRegistryEngine Engine)
+TUrlBase::TUrlBase() : TUrlBase(nullptr) {}
+
+TUrlBase::TUrlBase(TEngineFactory MakeEngine)
     : FOtherUrls(std::make_unique<vcl::TStringList>()),
       FVisitedUrlList(std::make_unique<vcl::TStringList>()),
-      FEngineKind(Engine),
-      FEngine(Engine == reLiteral ? detail::MakeLiteralEngine(*FVisitedUrlList, *FOtherUrls)
-                                  : detail::MakeFastEngine(*FVisitedUrlList, *FOtherUrls)) {
+      FEngine(MakeEngine != nullptr ? MakeEngine(*FVisitedUrlList, *FOtherUrls)
+                                    : detail::MakeFastEngine(*FVisitedUrlList, *FOtherUrls)) {
   // The "&Change" button of the open-with dialog picks an existing program
   // in an existing folder; the dialog accepts nothing else.
   FOpenDialog = std::make_unique<vcl::TOpenDialog>(nullptr);
@@ -63,9 +64,6 @@ int TUrlBase::ControlCount() const {
 }
 TUrlLabel* TUrlBase::Controls(int index) const {
   return FEngine->Controls(index);
-}
-std::size_t TUrlBase::IndexBytes() const {
-  return FEngine->IndexBytes();
 }
 
 void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {

@@ -20,12 +20,6 @@ namespace urllabel {
 
 class TUrlLabel;
 
-// How a registry finds what a change affects. Both behave the same, call for
-// call; reFast answers from indexes kept in step with every change, reLiteral
-// rescans every attached control and every address each time and serves as
-// the reference in tests and benchmarks.
-enum TRegistryEngine : std::uint8_t { reFast, reLiteral };
-
 namespace detail {
 class TRegistryEngineImpl;
 }
@@ -34,11 +28,11 @@ class TRegistryEngineImpl;
 // of its address (its caption; letter case ignored), and keeps two lists of
 // addresses: visited ones and known-but-not-visited ones. The lists are the
 // registry's own objects; a host program may read, change, save or reset them.
+// Every change costs time in proportion to the links it affects.
 class TUrlBase : public vcl::TObject {
  public:
-  explicit TUrlBase(TRegistryEngine Engine = reFast);
+  TUrlBase();
   ~TUrlBase() override;
-  TRegistryEngine Engine() const { return FEngineKind; }
 
   // ---- notifications from the controls ----
   void AttacheControl(TUrlLabel* Control);
@@ -52,9 +46,6 @@ class TUrlBase : public vcl::TObject {
   // The attached controls in the order they were attached.
   int ControlCount() const;
   TUrlLabel* Controls(int index) const;
-  // Bytes held by the lookup structures beside the two address lists (0 for
-  // reLiteral, which keeps none but the list of attached controls).
-  std::size_t IndexBytes() const;
 
   // ---- host interface ----
   // Writes OtherUrls (SaveOtherUrls true) or VisitedUrlList to FileName, one
@@ -95,6 +86,14 @@ class TUrlBase : public vcl::TObject {
   vcl::TStringList* VisitedUrlList() const { return FVisitedUrlList.get(); }
   vcl::TStringList* OtherUrls() const { return FOtherUrls.get(); }
 
+ protected:
+  // Makes the part that keeps controls and lists in step (registry/engine.h).
+  using TEngineFactory = std::unique_ptr<detail::TRegistryEngineImpl> (*)(vcl::TStringList& Visited,
+                                                                          vcl::TStringList& Other);
+  // A registry on another engine (null: the module's own): the tests hold the
+  // indexed engine to a model that rescans everything.
+  explicit TUrlBase(TEngineFactory MakeEngine);
+
  private:
   friend class detail::TRegistryEngineImpl;
   // The engines write a control's flag through here, without its setter.
@@ -119,7 +118,6 @@ class TUrlBase : public vcl::TObject {
   std::unique_ptr<vcl::TStringList> FOtherUrls;
   std::unique_ptr<vcl::TStringList> FVisitedUrlList;
   std::array<std::string, LinkTypeCount> FApps;
-  TRegistryEngine FEngineKind;
   std::unique_ptr<detail::TRegistryEngineImpl> FEngine;
 };
 
