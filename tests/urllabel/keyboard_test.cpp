@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/recording_backend.h"
 #include "support/urllabel_support.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/shellapi.h"
 #include "vcl/stdctrls.h"
@@ -45,6 +48,25 @@ class LinkKeys : public ::testing::Test {
     l->SetBounds(left, top, 150, 17);
     LoadAs(*l, caption, false);
     return l;
+  }
+  // The focus frame a link paints: the rectangle its dots cover, as
+  // "left,top,right,bottom", or "none".
+  static std::string PaintedFrame(TUrlLabel& l) {
+    vcl::TRecordingCanvasDevice device;
+    vcl::TCanvas canvas(device);
+    l.PaintTo(canvas);
+    std::optional<vcl::TRect> frame;
+    for (const auto& dot : device.CallsOf(vcl::TDrawCall::Kind::Fill)) {
+      if (dot.Color != vcl::clWindowText) continue;
+      if (!frame) frame = dot.rect;
+      frame->Left = std::min(frame->Left, dot.rect.Left);
+      frame->Top = std::min(frame->Top, dot.rect.Top);
+      frame->Right = std::max(frame->Right, dot.rect.Right);
+      frame->Bottom = std::max(frame->Bottom, dot.rect.Bottom);
+    }
+    if (!frame) return "none";
+    return std::to_string(frame->Left) + "," + std::to_string(frame->Top) + "," +
+           std::to_string(frame->Right) + "," + std::to_string(frame->Bottom);
   }
   std::vector<Note> NotesOf(const vcl::TControl* c) const {
     std::vector<Note> out;
@@ -149,6 +171,28 @@ TEST_F(LinkKeys, FocusFrameGoesRoundTheTextNotTheWholeControl) {
   link->setAlias("");
   link->setWidth(30);
   EXPECT_EQ(link->FocusRect().Right, 30);
+}
+
+TEST_F(LinkKeys, APictureLinksFrameGoesRoundItsPicture) {
+  vcl::TBitmap picture;
+  picture.SetSize(50, 20);
+  link->setBitmap(&picture);
+  link->SetFocus();
+  EXPECT_EQ(PaintedFrame(*link), "0,0,50,20");
+}
+
+TEST_F(LinkKeys, ALinkOnAPanelThatIsDisabledLosesItsFrameAndItsKeys) {
+  auto* panel = new vcl::TPanel(form.get());
+  panel->setParent(form.get());
+  panel->SetBounds(0, 0, 200, 60);
+  link->setParent(panel);
+  link->setAutoSize(false);
+  link->SetFocus();
+  EXPECT_NE(PaintedFrame(*link), "none");
+  panel->setEnabled(false);
+  EXPECT_EQ(PaintedFrame(*link), "none");
+  form->KeyPress(vcl::VK_RETURN, {});
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(LinkKeys, ScreenReadersHearTheShownTextTheUrlAndTheVisitedState) {

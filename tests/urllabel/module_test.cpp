@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "urllabel/urllabel.h"
@@ -15,10 +16,11 @@ using namespace urllabel;
 
 namespace {
 // Exits with a distinct code for the first check that fails, so a failure in
-// the child process says which one it was.
-int Check(bool ok, int code) {
-  if (!ok) std::exit(code);
-  return 0;
+// the child process says which one it was, and says what failed.
+int Check(bool ok, int code, const char* what = "") {
+  if (ok) return 0;
+  std::fprintf(stderr, "%s\n", what);
+  std::exit(code);
 }
 }  // namespace
 
@@ -37,11 +39,21 @@ TEST(Module, LoadingInitialisesOnceAndUnloadingFinalisesOnce) {
         Check(hand->HotSpotX == 12 && hand->HotSpotY == 5, 15);
         Check(hand->PixelAt(12, 5) != vcl::TCursorImage::Pixel::Transparent, 16);
         Check(hand->PixelAt(0, 31) == vcl::TCursorImage::Pixel::Transparent, 17);
-        // A second load only counts a reference.
+        // A second load only counts a reference, and a second initialisation
+        // changes nothing: the custom prefix that links share stays, and so
+        // does the hand cursor, which a host may have replaced.
+        auto* custom = new TUrlLabel(nullptr);
+        custom->setCustomPrefix("zz:");
+        const vcl::HCURSOR hostHand = std::make_shared<const vcl::TCursorImage>(*hand);
+        vcl::Screen->setCursors(vcl::crHandPoint, hostHand);
         vcl::HMODULE again = vcl::LoadPackage(URLLABEL_MODULE_PATH);
         Check(again == m && UrlBase == first, 18);
         InitializeModule();
         Check(UrlBase == first, 19);
+        Check(LinkPrefix(ltCustom) == "zz:", 23, "initialising again refilled the prefixes");
+        Check(vcl::Screen->Cursors(vcl::crHandPoint) == hostHand, 24,
+              "initialising again registered the hand cursor again");
+        delete custom;
         vcl::UnloadPackage(again);
         Check(UrlBase == first, 20);
         vcl::UnloadPackage(m);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "support/recording_backend.h"
 #include "support/urllabel_support.h"
 #include "vcl/extctrls.h"
@@ -265,15 +268,17 @@ TEST_F(Paint, AKeptLinkPaintsLikeAFreshOneAfterEveryChange) {
       {"wide", "xample.org/y", ltHttp, "", "", "Arial", -16, {}, false, 400, "Designer's"},
       {"sized again", "xample.org/y", ltHttp, "", "", "Arial", -16, {}, true, 0, "Designer's"},
   };
-  auto apply = [](TUrlLabel& l, const State& s) {
-    l.setLinkType(s.type);
-    l.setCaption(s.caption);
-    l.setAlias(s.alias);
-    l.Font()->setName(s.fontName);
-    l.Font()->setHeight(s.fontHeight);
-    l.Font()->setStyle(s.style);
-    l.setAutoSize(s.autoSize);
-    if (!s.autoSize) l.SetBounds(0, 0, s.width, 13);
+  // Sets the properties of `s`; given the state before, only those that differ.
+  auto apply = [](TUrlLabel& l, const State& s, const State* was = nullptr) {
+    if (was == nullptr || was->type != s.type) l.setLinkType(s.type);
+    if (was == nullptr || was->caption != s.caption) l.setCaption(s.caption);
+    if (was == nullptr || was->alias != s.alias) l.setAlias(s.alias);
+    if (was == nullptr || was->fontName != s.fontName) l.Font()->setName(s.fontName);
+    if (was == nullptr || was->fontHeight != s.fontHeight) l.Font()->setHeight(s.fontHeight);
+    if (was == nullptr || was->style != s.style) l.Font()->setStyle(s.style);
+    if (was == nullptr || was->autoSize != s.autoSize) l.setAutoSize(s.autoSize);
+    if (!s.autoSize && (was == nullptr || was->autoSize || was->width != s.width))
+      l.SetBounds(0, 0, s.width, 13);
   };
   auto paint = [](TUrlLabel& l) {
     vcl::TRecordingCanvasDevice dev;
@@ -284,39 +289,50 @@ TEST_F(Paint, AKeptLinkPaintsLikeAFreshOneAfterEveryChange) {
     l.PaintTo(canvas);
     return vcl::Describe(dev.Calls);
   };
-  TUrlLabel* kept = nullptr;
-  TUrlLabel* other = nullptr;
-  for (const State& s : steps) {
-    SCOPED_TRACE(s.what);
-    if (kept == nullptr || kept->UserHint() != s.userHint) {
-      // The designer's hint is taken when a link is loaded.
-      delete kept;
-      kept = new TUrlLabel(&owner);
-      kept->BeginLoading();
-      kept->setHint(s.userHint);
-      kept->Loaded();
-      other = other != nullptr ? other : new TUrlLabel(&owner);
-      paint(*kept);
-    }
-    other->setCustomPrefix(s.customPrefix);
-    apply(*kept, s);
-    const std::vector<std::string> keptCalls = paint(*kept);
-    const std::string keptHint = kept->Hint();
-    const std::string keptUrl = kept->Url();
-    const int keptWidth = kept->Width(), keptHeight = kept->Height();
-
+  // Walked twice: setting every property at every step, and setting only what
+  // the step changed, where a setter that keeps stale texts is not covered by
+  // another one that always drops them.
+  for (const bool onlyChanges : {false, true}) {
+    SCOPED_TRACE(onlyChanges ? "only what changed is set" : "every property is set");
+    // The links to compare with are made before the kept link is painted: a
+    // new link starts the shared custom prefix afresh, which every link sees.
     vcl::TComponent freshOwner{nullptr};
-    auto* fresh = new TUrlLabel(&freshOwner);  // starts the custom prefix afresh
-    fresh->BeginLoading();
-    fresh->setHint(s.userHint);
-    fresh->Loaded();
-    fresh->setCustomPrefix(s.customPrefix);
-    apply(*fresh, s);
-    EXPECT_EQ(keptCalls, paint(*fresh));
-    EXPECT_EQ(keptHint, fresh->Hint());
-    EXPECT_EQ(keptUrl, fresh->Url());
-    EXPECT_EQ(keptWidth, fresh->Width());
-    EXPECT_EQ(keptHeight, fresh->Height());
+    std::vector<TUrlLabel*> fresh;
+    for (const State& s : steps) {
+      fresh.push_back(new TUrlLabel(&freshOwner));
+      fresh.back()->BeginLoading();
+      fresh.back()->setHint(s.userHint);
+      fresh.back()->Loaded();
+    }
+    TUrlLabel* kept = nullptr;
+    TUrlLabel* other = nullptr;
+    const State* before = nullptr;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      const State& s = steps[i];
+      SCOPED_TRACE(s.what);
+      if (kept == nullptr || kept->UserHint() != s.userHint) {
+        // The designer's hint is taken when a link is loaded.
+        delete kept;
+        kept = new TUrlLabel(&owner);
+        kept->BeginLoading();
+        kept->setHint(s.userHint);
+        kept->Loaded();
+        other = other != nullptr ? other : new TUrlLabel(&owner);
+        paint(*kept);
+        before = nullptr;
+      }
+      other->setCustomPrefix(s.customPrefix);
+      apply(*kept, s, onlyChanges ? before : nullptr);
+      before = &s;
+      const std::vector<std::string> keptCalls = paint(*kept);
+
+      apply(*fresh[i], s);
+      EXPECT_EQ(keptCalls, paint(*fresh[i]));
+      EXPECT_EQ(kept->Hint(), fresh[i]->Hint());
+      EXPECT_EQ(kept->Url(), fresh[i]->Url());
+      EXPECT_EQ(kept->Width(), fresh[i]->Width());
+      EXPECT_EQ(kept->Height(), fresh[i]->Height());
+    }
   }
 }
 

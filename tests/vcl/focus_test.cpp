@@ -106,6 +106,16 @@ TEST_F(FocusOrder, CreationOrderWithWindowedControlsByTabOrderInTheirPlaces) {
   EXPECT_EQ(windowed, (std::vector<std::string>{"D", "B", "P", "F"}));
 }
 
+// Controls without a TabOrder come after those with one, whenever they were made.
+TEST_F(Focus, WindowedControlsWithoutATabOrderComeLast) {
+  auto* P = Add<TPanel>(form.get(), "P");
+  P->setTabOrder(0);
+  Add<TButton>(P, "X");
+  Button(P, "Y", 0);
+  Button(form.get(), "Z", 1);
+  EXPECT_EQ(Names(form->FocusOrderList()), (std::vector<std::string>{"P", "Y", "X", "Z"}));
+}
+
 TEST_F(FocusOrder, TabAndShiftTabVisitLinksAndButtonsAndWrap) {
   EXPECT_EQ(Walk(7), (std::vector<std::string>{"A", "D", "C", "B", "E", "F", "A"}));
   EXPECT_EQ(Walk(3, false), (std::vector<std::string>{"F", "E", "B"}));

@@ -155,21 +155,29 @@ TEST_F(SaveFile, LongestNamesStillSave) {
   EXPECT_EQ(Entries(), 0);
 }
 
+// The set-user, set-group and sticky bits are kept with the permissions, as an
+// editor keeps them: the file stays its owner's and its group's, so they give
+// nobody more than the file had.
 TEST_F(SaveFile, KeepsTheOwnerGroupAndModeWhereTheProcessMay) {
-  const fs::path file = dir / "owned.txt";
-  { std::ofstream(file) << "old"; }
   const bool root = geteuid() == 0;
   const uid_t owner = root ? 4321 : geteuid();
   const gid_t group = root ? 8765 : getegid();
-  ASSERT_EQ(chown(file.c_str(), owner, group), 0);
-  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-  vcl::WriteFileAtomically(file.string(), "new");
-  struct stat st {};
-  ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, owner);
-  EXPECT_EQ(st.st_gid, group);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadFile(file), "new");
+  const mode_t modes[] = {0640, 02644, 01644, 04755};
+  for (const mode_t mode : modes) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    const fs::path file = dir / "owned.txt";
+    { std::ofstream(file) << "old"; }
+    ASSERT_EQ(chown(file.c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    vcl::WriteFileAtomically(file.string(), "new");
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, mode) << "saved with mode " << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(ReadFile(file), "new");
+    fs::remove(file);
+  }
 }
 
 }  // namespace
