@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "urllabel/export.h"
 #include "vcl/typinfo.h"
 
 namespace urllabel {
@@ -21,15 +22,15 @@ enum TLinkType : std::uint8_t {
   ltCustom,
 };
 inline constexpr std::size_t LinkTypeCount = 9;
-const vcl::TEnumTypeInfo& LinkTypeTypeInfo();
+URLLABEL_EXPORT const vcl::TEnumTypeInfo& LinkTypeTypeInfo();
 
 // The longest custom prefix kept; longer ones are cut to this many characters.
 inline constexpr std::size_t MaxCustomPrefixLength = 20;
 
 // The prefix of a kind (for ltCustom the current custom prefix).
-const std::string& LinkPrefix(TLinkType kind);
-const std::string& LinkServiceName(TLinkType kind);
+URLLABEL_EXPORT const std::string& LinkPrefix(TLinkType kind);
+URLLABEL_EXPORT const std::string& LinkServiceName(TLinkType kind);
 // The URL of a link: its kind's prefix followed directly by its address.
-std::string ComposeUrl(TLinkType kind, const std::string& address);
+URLLABEL_EXPORT std::string ComposeUrl(TLinkType kind, const std::string& address);
 
 }  // namespace urllabel

@@ -1,4 +1,5 @@
 #pragma once
+#include "urllabel/export.h"
 // Module start-up and shutdown.
 
 namespace urllabel {
@@ -7,10 +8,10 @@ namespace urllabel {
 // registers TUrlLabel with the class registry. Calls while initialised do
 // nothing; after FinalizeModule it starts again, as a module loaded anew.
 // A host that loads the module with the module loader has this done for it.
-void InitializeModule();
+URLLABEL_EXPORT void InitializeModule();
 // Unregisters TUrlLabel, frees UrlBase, then releases the link tables. Calls
 // while not initialised do nothing.
-void FinalizeModule();
+URLLABEL_EXPORT void FinalizeModule();
 
 // The module, initialised for the life of the object: a program that links
 // the module holds one in main, before any form of links is made, and lets

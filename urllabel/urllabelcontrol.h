@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "urllabel/export.h"
 #include "urllabel/linktypes.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
@@ -21,14 +22,14 @@ struct TLinkGeometry;
 // The declared type of the published About property: the class of the
 // design-time editor that serves it. A design environment binds the editor
 // to the property through this type information.
-const vcl::TClassInfo& AboutUrlLabelPropertyTypeInfo();
+URLLABEL_EXPORT const vcl::TClassInfo& AboutUrlLabelPropertyTypeInfo();
 
 enum TLinkLayoutType : std::uint8_t { llyText, llyBitmap };
-const vcl::TEnumTypeInfo& LinkLayoutTypeInfo();
+URLLABEL_EXPORT const vcl::TEnumTypeInfo& LinkLayoutTypeInfo();
 
 enum TLinkMenuItemOptions : std::uint8_t { lmnuOpen, lmnuCopyUrl, lmnuOpenWith, lmnuProperty };
 using TLinkMenuItems = vcl::TSet<TLinkMenuItemOptions>;
-const vcl::TEnumTypeInfo& LinkMenuItemOptionsTypeInfo();
+URLLABEL_EXPORT const vcl::TEnumTypeInfo& LinkMenuItemOptionsTypeInfo();
 
 // Execute events. The two cancel events take the same parameters and stay
 // distinct types.
@@ -45,7 +46,7 @@ struct TAfterExecuteEvent : vcl::TEvent<vcl::TObject*, std::int32_t> {
   TAfterExecuteEvent(const TEvent& e) : TEvent(e) {}
 };
 
-class TUrlLabel : public vcl::TGraphicControl {
+class URLLABEL_EXPORT TUrlLabel : public vcl::TGraphicControl {
   VCL_DECLARE_CLASS(TUrlLabel)
 
  public:

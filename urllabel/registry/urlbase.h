@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "urllabel/export.h"
 #include "urllabel/linktypes.h"
 #include "vcl/classes.h"
 
@@ -29,7 +30,7 @@ class TRegistryEngineImpl;
 // addresses: visited ones and known-but-not-visited ones. The lists are the
 // registry's own objects; a host program may read, change, save or reset them.
 // Every change costs time in proportion to the links it affects.
-class TUrlBase : public vcl::TObject {
+class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
  public:
   TUrlBase();
   ~TUrlBase() override;
@@ -123,6 +124,6 @@ class TUrlBase : public vcl::TObject {
 
 // The registry of the process: created by module initialisation, freed by
 // module finalisation; null outside that span.
-extern TUrlBase* UrlBase;
+extern URLLABEL_EXPORT TUrlBase* UrlBase;
 
 }  // namespace urllabel

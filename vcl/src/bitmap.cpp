@@ -89,6 +89,8 @@ std::uint64_t TBitmap::NextGeneration() noexcept {
 
 void TBitmap::Changed() {
   FGeneration = NextGeneration();
+  FPainted.reset();
+  FPaintedBy = nullptr;
   if (OnChange) OnChange();
 }
 

@@ -16,6 +16,7 @@
 
 #include "qtconvert.h"
 #include "qtfonts.h"
+#include "vcl/private/paintedpicture.h"
 
 namespace vcl::qt {
 
@@ -442,57 +443,23 @@ QImage Convert(const TBitmap& bitmap, std::optional<TColor> transparent) {
   return image;
 }
 
-// Pictures as Qt draws them, kept under the picture's generation (which no
-// other state of any picture shares) and the colour left out: a picture
-// painted again is not converted again. The oldest go first once the kept
-// pixels pass a bound.
-class TPictureCache {
- public:
-  static TPictureCache& Instance() {
-    // Never destroyed: windows may paint while statics go away.
-    static auto* cache = new TPictureCache;
-    return *cache;
-  }
+// Marks the images this device keeps with the pictures it drew.
+constexpr char kPictureMaker = 0;
 
-  QImage Find(const TBitmap& bitmap, std::optional<TColor> transparent) {
-    const TKey key{bitmap.Generation(), transparent ? *transparent : clNone,
-                   transparent.has_value()};
-    for (TEntry& e : FEntries)
-      if (e.Key == key) return e.Image;
-    TEntry entry{key, Convert(bitmap, transparent)};
-    // One larger than the whole bound is converted every time instead.
-    if (PixelsOf(entry.Image) > kMaxPixels) return entry.Image;
-    FPixels += PixelsOf(entry.Image);
-    while (!FEntries.empty() && FPixels > kMaxPixels) {
-      FPixels -= PixelsOf(FEntries.front().Image);
-      FEntries.erase(FEntries.begin());
-    }
-    FEntries.push_back(entry);
-    return entry.Image;
-  }
-
- private:
-  // 16 MB of pixels, which a program's own pictures (icons, glyphs, link
-  // pictures) do not come near.
-  static constexpr std::size_t kMaxPixels = 4 * 1024 * 1024;
-  struct TKey {
-    std::uint64_t Generation;
-    TColor Skip;
-    bool Transparent;
-    bool operator==(const TKey&) const = default;
-  };
-  struct TEntry {
-    TKey Key;
+// The picture as Qt draws it, converted once for each state of the picture
+// and the colour left out, and kept with the picture.
+std::shared_ptr<const QImage> ImageOf(const TBitmap& bitmap, std::optional<TColor> transparent) {
+  struct TKept {
     QImage Image;
+    std::optional<TColor> Transparent;
   };
-  static std::size_t PixelsOf(const QImage& image) {
-    return static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+  auto kept = detail::TPaintedPicture::Find<TKept>(bitmap, &kPictureMaker);
+  if (kept == nullptr || kept->Transparent != transparent) {
+    kept = std::make_shared<const TKept>(TKept{Convert(bitmap, transparent), transparent});
+    detail::TPaintedPicture::Keep(bitmap, &kPictureMaker, kept);
   }
-
-  // Few pictures are painted at a time: a list searched from the start.
-  std::vector<TEntry> FEntries;
-  std::size_t FPixels = 0;
-};
+  return {kept, &kept->Image};
+}
 
 }  // namespace
 
@@ -500,7 +467,7 @@ void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                  std::optional<TColor> transparent) {
   const QPoint topLeft = QPoint(at.X, at.Y) + FState.Origin;
   if (!ClipFor(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())))) return;
-  FPainter.drawImage(topLeft, TPictureCache::Instance().Find(bitmap, transparent));
+  FPainter.drawImage(topLeft, *ImageOf(bitmap, transparent));
 }
 
 TSize TQtCanvasDevice::TextExtent(const TFont& font, std::string_view text) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/export.h"
 #include "vcl/lifetime.h"
 #include "vcl/sets.h"
 #include "vcl/sysutils.h"
@@ -31,7 +32,7 @@ class TClassInfo;  // typinfo.h
   }
 
 // The root of every framework class.
-class TObject {
+class VCL_EXPORT TObject {
  public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -100,14 +101,14 @@ using TNotifyEvent = TEvent<TObject*>;
 
 // A named method that a form file may bind an event to. `Bind` gives a
 // std::any holding the concrete TEvent<...> for the receiving object.
-struct TMethodEntry {
+struct VCL_EXPORT TMethodEntry {
   std::string Name;
   std::type_index Signature = typeid(void);
   std::function<std::any(TObject* self)> Bind;
 };
 
 // Objects that can copy themselves from another and take part in form files.
-class TPersistent : public TObject {
+class VCL_EXPORT TPersistent : public TObject {
  public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -144,7 +145,7 @@ enum TOperation : std::uint8_t { opInsert, opRemove };
 
 // A persistent object with an owner, a name and a tag. An owner frees the
 // components it owns when it is destroyed (the last one inserted first).
-class TComponent : public TPersistent {
+class VCL_EXPORT TComponent : public TPersistent {
   VCL_DECLARE_CLASS(TComponent)
 
  public:
@@ -243,7 +244,7 @@ inline void FreeAndNil(TComponent*& c) {
 
 // An ordered list of UTF-8 strings. Unsorted: Add appends. IndexOf scans from
 // the first entry and compares without regard to letter case (Unicode folding).
-class TStringList : public TPersistent {
+class VCL_EXPORT TStringList : public TPersistent {
  public:
   TStringList() = default;
 

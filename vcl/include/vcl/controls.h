@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
 
-struct TPoint {
+struct VCL_EXPORT TPoint {
   int X = 0;
   int Y = 0;
   bool operator==(const TPoint&) const = default;
 };
 
-struct TRect {
+struct VCL_EXPORT TRect {
   int Left = 0;
   int Top = 0;
   int Right = 0;
@@ -37,7 +38,7 @@ struct TRect {
 };
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-const TEnumTypeInfo& AlignTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& AlignTypeInfo();
 
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
@@ -63,7 +64,7 @@ enum class TAccessibleChange : std::uint8_t { Name, Description, State, Focus };
 // A control as assistive technology presents it. Role None: the control is
 // not presented on its own (windowed controls speak through their platform
 // widgets).
-struct TAccessibleInfo {
+struct VCL_EXPORT TAccessibleInfo {
   TAccessibleRole Role = TAccessibleRole::None;
   std::string Name;
   std::string Description;
@@ -76,7 +77,7 @@ struct TAccessibleInfo {
 };
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
-const TEnumTypeInfo& DragModeTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& DragModeTypeInfo();
 
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
@@ -102,7 +103,7 @@ class TForm;
 class TChildIndex;
 
 // The deepest control under a point, and the point in its client co-ordinates.
-struct THitTest {
+struct VCL_EXPORT THitTest {
   TControl* Control = nullptr;
   TPoint Local;
 };
@@ -115,7 +116,7 @@ using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
 using TStartDragEvent = TEvent<TObject*, TObject*&>;
 
 // A visual element with a position inside its parent window.
-class TControl : public TComponent {
+class VCL_EXPORT TControl : public TComponent {
   VCL_DECLARE_CLASS(TControl)
 
  public:
@@ -324,7 +325,7 @@ class TControl : public TComponent {
 };
 
 // A control without a window of its own: its parent lends it a canvas.
-class TGraphicControl : public TControl {
+class VCL_EXPORT TGraphicControl : public TControl {
   VCL_DECLARE_CLASS(TGraphicControl)
 
  public:
@@ -347,7 +348,7 @@ class TGraphicControl : public TControl {
 
 // A control that can hold other controls. On a platform with windows it
 // gets a window of its own (its peer) when its form is first shown.
-class TWinControl : public TControl {
+class VCL_EXPORT TWinControl : public TControl {
   VCL_DECLARE_CLASS(TWinControl)
 
  public:

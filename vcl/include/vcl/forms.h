@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vcl/controls.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
@@ -19,11 +20,11 @@ enum TFormBorderStyle : std::uint8_t {
   bsToolWindow,
   bsSizeToolWin
 };
-const TEnumTypeInfo& FormBorderStyleTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& FormBorderStyleTypeInfo();
 
 enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
-const TEnumTypeInfo& BorderIconTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& BorderIconTypeInfo();
 
 enum TPosition : std::uint8_t {
   poDesigned,
@@ -35,7 +36,7 @@ enum TPosition : std::uint8_t {
   poMainFormCenter,
   poOwnerFormCenter,
 };
-const TEnumTypeInfo& PositionTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& PositionTypeInfo();
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
@@ -53,7 +54,7 @@ class TCanvas;
 // A form designer's hold on a form it edits: the platform gives it mouse
 // presses and keys before the controls see them, and lets it paint its marks
 // (the selection) over the form.
-class TFormDesignHook {
+class VCL_EXPORT TFormDesignHook {
  public:
   virtual ~TFormDesignHook() = default;
   // A button went down over `target` (the deepest control under the mouse,
@@ -69,7 +70,7 @@ class TFormDesignHook {
 
 // A top-level window. Its Width and Height are those of its client area; the
 // window system adds its own frame around it.
-class TForm : public TWinControl {
+class VCL_EXPORT TForm : public TWinControl {
   VCL_DECLARE_CLASS(TForm)
 
  public:
@@ -160,7 +161,7 @@ class TForm : public TWinControl {
 };
 
 // The application object: owner of dialogs, holder of the main window handle.
-class TApplication : public TComponent {
+class VCL_EXPORT TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* owner);
   // The window handle given to the platform as owner of boxes and shell requests.
@@ -175,7 +176,7 @@ class TApplication : public TComponent {
 };
 
 // The screen: its cursor table maps cursor numbers to cursor images.
-class TScreen : public TComponent {
+class VCL_EXPORT TScreen : public TComponent {
  public:
   explicit TScreen(TComponent* owner);
   // The cursor registered under `index`; the default cursor when none is.
@@ -187,7 +188,7 @@ class TScreen : public TComponent {
   std::map<int, HCURSOR> FCursors;
 };
 
-extern TApplication* Application;
-extern TScreen* Screen;
+extern VCL_EXPORT TApplication* Application;
+extern VCL_EXPORT TScreen* Screen;
 
 }  // namespace vcl

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -62,10 +63,10 @@ inline constexpr TColor clInfoText = clSystemColor | 23;
 inline constexpr TColor clInfoBk = clSystemColor | 24;
 
 // "clRed" <-> clRed; used by form files. Letter case ignored on reading.
-std::optional<TColor> IdentToColor(std::string_view ident);
-std::optional<std::string> ColorToIdent(TColor color);
+VCL_EXPORT std::optional<TColor> IdentToColor(std::string_view ident);
+VCL_EXPORT std::optional<std::string> ColorToIdent(TColor color);
 // A system colour resolved to RGB ($00BBGGRR) with a fixed light palette.
-TColor ColorToRGB(TColor color);
+VCL_EXPORT TColor ColorToRGB(TColor color);
 
 // Cursor numbers of the screen's cursor table.
 using TCursor = std::int16_t;
@@ -90,12 +91,12 @@ inline constexpr TCursor crNo = -18;
 inline constexpr TCursor crAppStart = -19;
 inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
-std::optional<TCursor> IdentToCursor(std::string_view ident);
-std::optional<std::string> CursorToIdent(TCursor cursor);
+VCL_EXPORT std::optional<TCursor> IdentToCursor(std::string_view ident);
+VCL_EXPORT std::optional<std::string> CursorToIdent(TCursor cursor);
 
 // A monochrome cursor image as a cursor file carries it: AND mask and XOR
 // mask, one bit a pixel, rows top to bottom, each row padded to 32 bits.
-struct TCursorImage {
+struct VCL_EXPORT TCursorImage {
   int Width = 0;
   int Height = 0;
   int HotSpotX = 0;
@@ -110,16 +111,16 @@ using HCURSOR = std::shared_ptr<const TCursorImage>;
 
 // Parses a .cur file (the first monochrome image in it). Returns nullptr on
 // anything malformed, like the platform's loader returns a null handle.
-HCURSOR LoadCursorFromBytes(const std::uint8_t* data, std::size_t size);
+VCL_EXPORT HCURSOR LoadCursorFromBytes(const std::uint8_t* data, std::size_t size);
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
-const TEnumTypeInfo& FontStyleTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& FontStyleTypeInfo();
 
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
-const TEnumTypeInfo& FontPitchTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& FontPitchTypeInfo();
 
-class TFont : public TPersistent {
+class VCL_EXPORT TFont : public TPersistent {
   VCL_DECLARE_CLASS(TFont)
 
  public:
@@ -168,7 +169,7 @@ class TFont : public TPersistent {
 
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
 
-class TBrush : public TPersistent {
+class VCL_EXPORT TBrush : public TPersistent {
  public:
   TColor Color() const { return FColor; }
   void setColor(TColor value) { FColor = value; }
@@ -180,10 +181,14 @@ class TBrush : public TPersistent {
   TBrushStyle FStyle = bsSolid;
 };
 
+namespace detail {
+struct TPaintedPicture;
+}  // namespace detail
+
 // A picture held as 32-bit pixels ($00BBGGRR per pixel, rows top down).
 // Stored in form files as `Data = { ... }`: a 32-bit little-endian length
 // followed by a BMP file.
-class TBitmap : public TPersistent {
+class VCL_EXPORT TBitmap : public TPersistent {
   VCL_DECLARE_CLASS(TBitmap)
 
  public:
@@ -235,6 +240,11 @@ class TBitmap : public TPersistent {
   bool FTransparent = false;
   TColor FTransparentColor = clNone;
   std::uint64_t FGeneration;
+  // What a device made of the picture to draw it again, and which device
+  // made it: kept with the picture until it changes (vcl/private/).
+  friend struct detail::TPaintedPicture;
+  mutable std::shared_ptr<const void> FPainted;
+  mutable const void* FPaintedBy = nullptr;
 };
 
 // Text-drawing flags, with the platform's values.
@@ -262,7 +272,7 @@ class TCanvasDevice;  // backend.h
 // flags, the rectangle's size and the backend stay the same. The caller keeps
 // one for each text it draws and passes it to TCanvas::DrawText. What it
 // keeps is the canvas's own business.
-class TKeptText {
+class VCL_EXPORT TKeptText {
  public:
   TKeptText() noexcept;
   ~TKeptText();
@@ -280,7 +290,7 @@ class TKeptText {
 // device that the platform (or a test) provides; co-ordinates are relative to
 // the canvas origin, which a window sets to the top-left corner of the
 // control being painted.
-class TCanvas : public TPersistent {
+class VCL_EXPORT TCanvas : public TPersistent {
  public:
   explicit TCanvas(TCanvasDevice& device);
   ~TCanvas() override;

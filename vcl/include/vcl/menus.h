@@ -7,10 +7,11 @@
 
 #include "vcl/classes.h"
 #include "vcl/controls.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
-class TMenuItem : public TComponent {
+class VCL_EXPORT TMenuItem : public TComponent {
   VCL_DECLARE_CLASS(TMenuItem)
 
  public:
@@ -50,7 +51,7 @@ class TMenuItem : public TComponent {
   std::vector<TMenuItem*> FItems;
 };
 
-class TPopupMenu : public TComponent {
+class VCL_EXPORT TPopupMenu : public TComponent {
   VCL_DECLARE_CLASS(TPopupMenu)
 
  public:

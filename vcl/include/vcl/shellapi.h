@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "vcl/export.h"
+
 namespace vcl {
 
 inline constexpr int SW_SHOWNORMAL = 1;
@@ -41,21 +43,23 @@ inline constexpr int SE_OK = 42;
 // character, or one that begins with '-' (it would reach the program as an
 // option) -> SE_ERR_BAD_FORMAT; a program name that begins with '-' ->
 // SE_ERR_FNF.
-int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
-                 const std::string* parameters, const std::string& directory, int showCmd);
+VCL_EXPORT int ShellExecute(std::intptr_t ownerWindow, const std::string& verb,
+                            const std::string& file, const std::string* parameters,
+                            const std::string& directory, int showCmd);
 
 // The request as the framework makes it: replace it to observe requests
 // without starting anything. An empty hook restores the real one.
 using TShellExecuteHook =
     std::function<int(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
                       const std::string* parameters, const std::string& directory, int showCmd)>;
-TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook);
+VCL_EXPORT TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook);
 
 // The real request, whatever hook is installed.
-int SpawnShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
-                      const std::string* parameters, const std::string& directory, int showCmd);
+VCL_EXPORT int SpawnShellExecute(std::intptr_t ownerWindow, const std::string& verb,
+                                 const std::string& file, const std::string* parameters,
+                                 const std::string& directory, int showCmd);
 
-class TScopedShellExecute {
+class VCL_EXPORT TScopedShellExecute {
  public:
   explicit TScopedShellExecute(TShellExecuteHook hook)
       : FPrevious(SetShellExecuteHook(std::move(hook))) {}

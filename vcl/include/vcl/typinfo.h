@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
@@ -33,7 +34,7 @@ enum class TTypeKind : std::uint8_t {
 };
 
 // An enumeration type: its identifiers by ordinal, from 0.
-struct TEnumTypeInfo {
+struct VCL_EXPORT TEnumTypeInfo {
   std::string Name;
   std::vector<std::string> Identifiers;
 
@@ -45,7 +46,7 @@ struct TEnumTypeInfo {
 
 class TComponent;
 
-struct TPropInfo {
+struct VCL_EXPORT TPropInfo {
   std::string Name;
   TTypeKind Kind = TTypeKind::tkInteger;
   std::string TypeName;  // "Integer", "Boolean", "TLinkType", "TColor", "TNotifyEvent", "TFont"...
@@ -88,7 +89,7 @@ struct TPropInfo {
 
 using TComponentFactory = TComponent* (*)(TComponent* owner);
 
-class TClassInfo {
+class VCL_EXPORT TClassInfo {
  public:
   TClassInfo(std::string name, const TClassInfo* parent)
       : FName(std::move(name)), FParent(parent) {}
@@ -325,20 +326,20 @@ class TClassInfoBuilder {
 };
 
 // The class registry: form files name classes, the reader constructs them.
-void RegisterClass(const TClassInfo& cls);
-void UnRegisterClass(const TClassInfo& cls);
+VCL_EXPORT void RegisterClass(const TClassInfo& cls);
+VCL_EXPORT void UnRegisterClass(const TClassInfo& cls);
 // Letter case ignored; nullptr when absent.
-const TClassInfo* FindClass(std::string_view name);
+VCL_EXPORT const TClassInfo* FindClass(std::string_view name);
 // Every registered class, in the order of registration.
-std::vector<const TClassInfo*> RegisteredClasses();
+VCL_EXPORT std::vector<const TClassInfo*> RegisteredClasses();
 // Registers the framework's own component classes (called once, lazily).
-void RegisterFrameworkClasses();
+VCL_EXPORT void RegisterFrameworkClasses();
 
 // Typed access through the type information (raise Exception on a kind mismatch
 // or an unknown property).
-std::int64_t GetOrdProp(const TObject& obj, std::string_view name);
-void SetOrdProp(TObject& obj, std::string_view name, std::int64_t value);
-std::string GetStrProp(const TObject& obj, std::string_view name);
-void SetStrProp(TObject& obj, std::string_view name, const std::string& value);
+VCL_EXPORT std::int64_t GetOrdProp(const TObject& obj, std::string_view name);
+VCL_EXPORT void SetOrdProp(TObject& obj, std::string_view name, std::int64_t value);
+VCL_EXPORT std::string GetStrProp(const TObject& obj, std::string_view name);
+VCL_EXPORT void SetStrProp(TObject& obj, std::string_view name, const std::string& value);
 
 }  // namespace vcl
