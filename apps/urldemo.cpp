@@ -4,10 +4,8 @@
 // in a window where a display exists, or renders it to a PNG file. Run it
 // with --help for its options.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "urllabel/history.h"
 #include "urllabel/urllabel.h"
 #include "vcl/forms.h"
 #include "vcl/textform.h"
@@ -49,8 +48,11 @@ constexpr TOption kOptions[] = {
     {"--caption", "NAME=TEXT", "give the link NAME the address TEXT"},
     {"--reset", "", "mark every address not visited"},
     {"--print", "", "print the links and both lists again"},
-    {"--history", "FILE",
-     "read visited addresses from FILE first; save the lists there at the end"},
+    {"--history", "FILE", "keep the visited addresses in FILE, each stored as it happens"},
+    {"--shared-history", "FILE",
+     "as --history, and show at once what other programs store in FILE"},
+    {"--default-history", "",
+     "--shared-history with the default file (under $XDG_DATA_HOME or ~/.local/share)"},
     {"--save-visited", "FILE", "at the end, save the visited addresses to FILE"},
     {"--save-other", "FILE", "at the end, save the addresses not visited to FILE"},
     {"--screenshot", "FILE", "render the form to the PNG file FILE instead of showing it"},
@@ -84,7 +86,8 @@ struct TCommandLine {
   std::string FormFile = kExampleForm;
   // The actions, in order: option and value.
   std::vector<std::pair<std::string, std::string>> Actions;
-  std::optional<std::string> History;
+  std::optional<std::string> History;  // empty: the default file
+  urllabel::THistoryMode HistoryMode = urllabel::hmPrivate;
   std::vector<std::pair<std::string, std::string>> Saves;
   std::string Screenshot;
   bool Window = true;
@@ -115,9 +118,10 @@ TCommandLine Parse(const std::vector<std::string>& args) {
     }
     if (a == "--caption" && value.find('=') == std::string::npos)
       throw TUsageError{"--caption takes NAME=TEXT, not '" + value + "'"};
-    if (a == "--history")
+    if (a == "--history" || a == "--shared-history" || a == "--default-history") {
       line.History = value;
-    else if (a == "--save-visited" || a == "--save-other")
+      line.HistoryMode = a == "--history" ? urllabel::hmPrivate : urllabel::hmShared;
+    } else if (a == "--save-visited" || a == "--save-other")
       line.Saves.emplace_back(a, value);
     else if (a == "--screenshot")
       line.Screenshot = value;
@@ -129,23 +133,27 @@ TCommandLine Parse(const std::vector<std::string>& args) {
   return line;
 }
 
-// Each line of the file is an address; a missing file is an empty history.
-void ReadHistory(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return;
-    throw vcl::Exception("Cannot read the history file " + path + ": " + std::strerror(errno));
+// Attaches the history the command line names. A file that cannot be used is
+// reported, and the demo goes on without it.
+std::unique_ptr<urllabel::TUrlHistory> AttachHistory(const TCommandLine& line) {
+  urllabel::THistoryOptions options;
+  options.Mode = line.HistoryMode;
+  options.OnMessage = [](const std::string& m) { std::cerr << "urldemo: " << m << std::endl; };
+  options.OnSharedVisit = [](const std::string& address) {
+    std::cout << "Visited in another program: " << urllabel::PrintableAddress(address) << std::endl;
+  };
+  try {
+    const std::string file = line.History->empty() ? urllabel::DefaultHistoryFile() : *line.History;
+    auto history = std::make_unique<urllabel::TUrlHistory>(*urllabel::UrlBase, file, options);
+    const std::size_t n = history->Count();
+    std::cout << "Read " << n << " visited address" << (n == 1 ? "" : "es") << " from "
+              << history->FileName() << (line.HistoryMode == urllabel::hmShared ? " (shared)" : "")
+              << "\n";
+    return history;
+  } catch (const urllabel::EHistoryError& e) {
+    std::cerr << "urldemo: " << e.Message() << "; going on without a history\n";
+    return nullptr;
   }
-  std::string address;
-  int count = 0;
-  while (std::getline(in, address)) {
-    if (!address.empty() && address.back() == '\r') address.pop_back();
-    if (address.empty() || urllabel::UrlBase->VisitedUrlList()->IndexOf(address) >= 0) continue;
-    urllabel::UrlBase->VisitedUrlList()->Add(address);
-    ++count;
-  }
-  std::cout << "Read " << count << " visited address" << (count == 1 ? "" : "es") << " from "
-            << path << "\n";
 }
 
 // Reports every activation on standard output.
@@ -155,15 +163,18 @@ void WatchActivations(vcl::TComponent& form) {
     if (link == nullptr || link->OnAfterExecuted()) continue;
     link->setOnAfterExecuted(urllabel::TAfterExecuteEvent(
         [link](vcl::TObject*, std::int32_t result) {
-          std::cout << (result > 32 ? "Opened " : "Could not open ") << link->Url() << " (result "
-                    << result << ")" << std::endl;
+          std::cout << (result > 32 ? "Opened " : "Could not open ")
+                    << urllabel::PrintableAddress(link->Url()) << " (result " << result << ")"
+                    << std::endl;
         },
         link));
   }
 }
 
+// Texts from the form or the history may hold control characters, which a
+// terminal would act on.
 std::string Quoted(const std::string& s) {
-  return "'" + s + "'";
+  return "'" + urllabel::PrintableAddress(s) + "'";
 }
 
 void PrintList(const char* title, const vcl::TStringList& list) {
@@ -177,7 +188,8 @@ void Print(const vcl::TComponent& form) {
     const auto* link = dynamic_cast<const TUrlLabel*>(form.Components(i));
     if (link == nullptr) continue;
     std::printf("  %-14s %-9s %-54s %s\n", link->Name().c_str(),
-                urllabel::LinkTypeTypeInfo().NameOf(link->LinkType()).c_str(), link->Url().c_str(),
+                urllabel::LinkTypeTypeInfo().NameOf(link->LinkType()).c_str(),
+                urllabel::PrintableAddress(link->Url()).c_str(),
                 link->Visited() ? "visited" : "not visited");
   }
   PrintList("  VisitedUrlList", *urllabel::UrlBase->VisitedUrlList());
@@ -218,7 +230,8 @@ int main(int argc, char** argv) {
     // Registers the link class and creates the registry; every form goes first.
     const urllabel::TModule module;
     // Known addresses first: links read afterwards take their visited state.
-    if (line.History) ReadHistory(*line.History);
+    std::unique_ptr<urllabel::TUrlHistory> history;
+    if (line.History) history = AttachHistory(line);
     std::unique_ptr<vcl::TComponent> form(line.FormFile == kExampleForm
                                               ? ReadExampleForm()
                                               : vcl::ReadComponentFromFile(line.FormFile, nullptr));
@@ -265,12 +278,6 @@ int main(int argc, char** argv) {
       throw vcl::Exception("This build has no Qt backend for --screenshot");
 #endif
     // What the user clicked in the window counts: the lists are saved last.
-    if (line.History) {
-      urllabel::UrlBase->SaveToFile(false, *line.History);
-      urllabel::UrlBase->SaveToFile(true, *line.History + ".other");
-      std::cout << "\nSaved the history to " << *line.History << " (visited) and " << *line.History
-                << ".other (not visited)\n";
-    }
     for (const auto& [a, file] : line.Saves) {
       std::cout << "\nSaving " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "
                 << file << "\n";
@@ -280,8 +287,9 @@ int main(int argc, char** argv) {
     std::cerr << line.FormFile << ":" << e.Message() << "\n";
     return 1;
   } catch (const vcl::EInOutError& e) {
-    // The registry says only that saving failed; the system says why.
-    std::cerr << "urldemo: " << e.Message() << ": " << std::strerror(e.ErrorCode()) << "\n";
+    // The registry says only that saving failed; the reason says why.
+    std::cerr << "urldemo: " << e.Message() << ": "
+              << (e.Reason().empty() ? std::strerror(e.ErrorCode()) : e.Reason()) << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "urldemo: " << e.what() << "\n";

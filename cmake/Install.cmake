@@ -30,7 +30,8 @@ set(VCL_PUBLIC_HEADERS
   shellapi.h stdctrls.h sysutils.h textform.h typinfo.h)
 list(TRANSFORM VCL_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/vcl/include/vcl/)
 install(FILES ${VCL_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vcl)
-install(FILES ${PROJECT_SOURCE_DIR}/urllabel/export.h ${PROJECT_SOURCE_DIR}/urllabel/linktypes.h
+install(FILES ${PROJECT_SOURCE_DIR}/urllabel/export.h ${PROJECT_SOURCE_DIR}/urllabel/history.h
+              ${PROJECT_SOURCE_DIR}/urllabel/linktypes.h
               ${PROJECT_SOURCE_DIR}/urllabel/module.h ${PROJECT_SOURCE_DIR}/urllabel/urllabel.h
               ${PROJECT_SOURCE_DIR}/urllabel/urllabelcontrol.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/urllabel)

@@ -9,6 +9,8 @@ URLLABEL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   qt6-base-dev libglib2.0-dev fonts-dejavu-core
 )
+# Only the fuzz harnesses need clang and its libFuzzer (scripts/fuzz.sh).
+URLLABEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev python3)
 
 URLLABEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

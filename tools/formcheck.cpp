@@ -1,13 +1,11 @@
-// formcheck FILE...: checks the syntax of text form files.
-// Prints "FILE: ok" or "FILE:LINE:COLUMN: message" for each file; the exit
-// status is 1 when any file failed or could not be read, 2 on bad usage.
+// formcheck FILE...: checks the syntax of text form files, within the limits
+// the component reader applies (size, components, values, nesting).
+// Prints "FILE: ok", "FILE:LINE:COLUMN: message", or a message naming the
+// file that could not be read, for each file; the exit status is 1 when any file failed or could
+// not be read, 2 on bad usage.
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <new>
 #include <string>
 
 #include "vcl/textform.h"
@@ -20,25 +18,17 @@ int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string path = argv[i];
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-      std::cout << path << ": cannot read file: is a directory\n";
-      status = 1;
-      continue;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buf;
-    if (in) buf << in.rdbuf();
-    if (!in || in.bad()) {
-      std::cout << path << ": cannot read file: " << std::strerror(errno) << '\n';
-      status = 1;
-      continue;
-    }
     try {
-      vcl::ParseTextForm(buf.str());
+      vcl::ParseTextForm(vcl::ReadFormText(path));
       std::cout << path << ": ok\n";
     } catch (const vcl::EFormError& e) {
       std::cout << path << ':' << e.Message() << '\n';
+      status = 1;
+    } catch (const vcl::Exception& e) {
+      std::cout << e.Message() << '\n';
+      status = 1;
+    } catch (const std::bad_alloc&) {
+      std::cout << path << ": out of memory\n";
       status = 1;
     }
   }

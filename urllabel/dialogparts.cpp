@@ -58,6 +58,8 @@ vcl::TImage* NewDialogPicture(vcl::TWinControl* parent) {
   auto* image = vcl::NewControl<vcl::TImage>(parent, parent, 10, 13, 32, 32);
   image->setAutoSize(true);
   vcl::LoadBitmapResource(*image->Picture(), ModuleResources(), "PROPBMP");
+  // A screen reader says what the picture shows.
+  image->setAccessibleName("Globe");
   return image;
 }
 

@@ -38,8 +38,17 @@ vcl::TRect TUrlLabel::FocusRect() const {
 vcl::TAccessibleInfo TUrlLabel::AccessibleInfo() const {
   vcl::TAccessibleInfo info;
   info.Role = vcl::TAccessibleRole::Link;
-  info.Name = ShownText();
-  info.Description = Url();
+  const std::string url = Url();
+  // A picture has no text to read: the name says what the link shows, and
+  // the description where it goes.
+  info.Name = FLinkLayout == llyBitmap ? std::string(PictureLinkName) : ShownText();
+  // Said once: the designer's hint where there is one, then the URL where
+  // the name does not already say it (an alias, a picture). A hint the
+  // paint set is the URL itself. A text cut short on screen is named in
+  // full, as it would be read aloud.
+  const std::string& hint = FUserHint.empty() ? Hint() : FUserHint;
+  if (!hint.empty() && hint != url && hint != info.Name) info.Description = hint;
+  if (info.Name != url) info.Description += (info.Description.empty() ? "" : ", ") + url;
   info.Enabled = Enabled();
   info.Focusable = CanFocus();
   info.Focused = Focused() && info.Focusable;
@@ -60,7 +69,8 @@ void TUrlLabel::DoAccessibleAction(vcl::TAccessibleAction action) {
       // Below the link's text, where a keyboard user's eyes are; a menu
       // that holds nothing (a link never loaded) shows nothing.
       if (Menu().Items()->Count() > 0)
-        PopupMenuAt({TLinkGeometry::TextLeft, std::min(Height(), FocusRect().Bottom)});
+        PopupMenuAt({TLinkGeometry::TextLeft, std::min(Height(), FocusRect().Bottom)},
+                    vcl::TPopupTrigger::Keyboard);
       break;
   }
 }

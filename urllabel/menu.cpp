@@ -78,12 +78,16 @@ void TUrlLabel::MouseDown(vcl::TObject* /*Sender*/, vcl::TMouseButton Button,
                           vcl::TShiftState /*Shift*/, int X, int Y) {
   // The left button reaches Click through the framework.
   if (Button != vcl::mbRight) return;
-  PopupMenuAt({X, Y});
+  PopupMenuAt({X, Y}, vcl::TPopupTrigger::Mouse);
 }
 
-void TUrlLabel::PopupMenuAt(vcl::TPoint client) {
+void TUrlLabel::PopupMenuAt(vcl::TPoint client, vcl::TPopupTrigger trigger) {
   const vcl::TPoint at = ClientToScreen(client);
-  Menu().Popup(at.X, at.Y);
+  vcl::TPopupMenu& menu = Menu();
+  if (trigger == vcl::TPopupTrigger::Keyboard)
+    menu.PopupFromKeyboard(at.X, at.Y);
+  else
+    menu.Popup(at.X, at.Y);
 }
 
 void TUrlLabel::itmOpenClicked(vcl::TObject* /*Sender*/) {

@@ -214,6 +214,8 @@ void TUrlLabel::setLinkLayout(TLinkLayoutType value) {
   if (value == llyBitmap) Bitmap();  // painting the picture reads it
   FLinkLayout = value;
   Invalidate();
+  AccessibilityChanged(vcl::TAccessibleChange::Name);
+  AccessibilityChanged(vcl::TAccessibleChange::Description);
 }
 
 void TUrlLabel::setBitmap(const vcl::TBitmap* value) {

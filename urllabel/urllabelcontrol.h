@@ -46,6 +46,9 @@ struct TAfterExecuteEvent : vcl::TEvent<vcl::TObject*, std::int32_t> {
   TAfterExecuteEvent(const TEvent& e) : TEvent(e) {}
 };
 
+// What a screen reader calls a link that shows a picture.
+inline constexpr const char* PictureLinkName = "Picture";
+
 class URLLABEL_EXPORT TUrlLabel : public vcl::TGraphicControl {
   VCL_DECLARE_CLASS(TUrlLabel)
 
@@ -128,8 +131,9 @@ class URLLABEL_EXPORT TUrlLabel : public vcl::TGraphicControl {
   bool KeyDown(vcl::TKeyCode key, vcl::TShiftState shift) override;
   // Around the text (or the picture) as it is drawn.
   vcl::TRect FocusRect() const override;
-  // A link named by its shown text and described by its URL; visited links
-  // are "traversed"; it can be pressed and can show its menu.
+  // A link named by its shown text ("Picture" for a picture link) and
+  // described by the designer's hint and, unless the name is the URL, the
+  // URL; visited links are "traversed"; it can be pressed and show its menu.
   vcl::TAccessibleInfo AccessibleInfo() const override;
   void DoAccessibleAction(vcl::TAccessibleAction action) override;
 
@@ -146,7 +150,7 @@ class URLLABEL_EXPORT TUrlLabel : public vcl::TGraphicControl {
                  int Y);
   // Pops the context menu up at a client point (the mouse's, or under the
   // link for the keyboard).
-  void PopupMenuAt(vcl::TPoint client);
+  void PopupMenuAt(vcl::TPoint client, vcl::TPopupTrigger trigger);
   // The menu's commands.
   void itmOpenClicked(vcl::TObject* Sender);
   void itmOpenWithClicked(vcl::TObject* Sender);

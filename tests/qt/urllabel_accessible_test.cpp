@@ -1,7 +1,8 @@
 // What a screen reader sees of the demo form, read through Qt's
 // accessibility interfaces as the AT-SPI bridge reads them: every link an
-// accessible child of the window, with its role, name, description, states
-// and actions; the press action opens the link; changes are announced.
+// accessible child of the window, with its role, name, description (the URL
+// said once), states and actions; the press action opens the link; changes
+// are announced.
 
 #include <gtest/gtest.h>
 
@@ -97,14 +98,14 @@ TEST_F(DemoFormAccessible, EveryLinkIsALinkChildOfTheWindow) {
     const char* name;
     const char* description;
   } links[] = {
-      {"http://www.example.org", "http://www.example.org"},
+      {"http://www.example.org", "Our home page"},
       {"The same page, under another name", "http://www.example.org"},
-      {"mailto:info@example.org", "mailto:info@example.org"},
-      {"ftp://ftp.example.org/pub", "ftp://ftp.example.org/pub"},
-      {"http://www.example.org/a/rather/long/path/to/a/page/that/does/not/fit.html",
-       "http://www.example.org/a/rather/long/path/to/a/page/that/does/not/fit.html"},
-      {"file:///usr/share/doc", "file:///usr/share/doc"},
-      {"http://www.example.org/globe", "http://www.example.org/globe"},
+      {"mailto:info@example.org", ""},
+      {"ftp://ftp.example.org/pub", ""},
+      // Cut short on screen, named in full.
+      {"http://www.example.org/a/rather/long/path/to/a/page/that/does/not/fit.html", ""},
+      {"file:///usr/share/doc", ""},
+      {"Picture", "A picture link, http://www.example.org/globe"},
   };
   ASSERT_EQ(window->childCount(), static_cast<int>(std::size(links)));
   for (int i = 0; i < window->childCount(); ++i) {

@@ -27,6 +27,7 @@ class TLiteralEngine final : public TRegistryEngineImpl {
   void CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) override;
   void SetAll() override;
   void Reset() override;
+  void VisitAddress(const std::string& Address) override;
   void ForgetControl(const TUrlLabel* Control) noexcept override {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), Control), FControls.end());
   }
@@ -57,13 +58,17 @@ void TLiteralEngine::AttacheControl(TUrlLabel* Control) {
   } else {
     const int i = FOtherUrls.IndexOf(caption);
     if (i == -1) {
-      if (Control->Visited())
+      if (Control->Visited()) {
         FVisitedUrlList.Add(caption);
-      else
+        NoteVisited(caption);
+      } else {
         FOtherUrls.Add(caption);
+        NoteShown(caption);
+      }
     } else if (Control->Visited()) {
       FOtherUrls.Delete(i);
       FVisitedUrlList.Add(caption);
+      NoteVisited(caption);
       // Runs before the control is entered, so the walk leaves out the
       // control itself, which already agrees.
       SetAll();
@@ -113,7 +118,10 @@ void TLiteralEngine::VisitedChanged(TUrlLabel* Control) {
   if (Control->Visited()) {
     if (!IsAttached(Control)) AttacheControl(Control);
     if (!Control->Visited()) WriteVisitedFlag(Control, true);
-    if (FVisitedUrlList.IndexOf(caption) == -1) FVisitedUrlList.Add(caption);
+    if (FVisitedUrlList.IndexOf(caption) == -1) {
+      FVisitedUrlList.Add(caption);
+      NoteVisited(caption);
+    }
     const int i = FOtherUrls.IndexOf(caption);
     if (i != -1) FOtherUrls.Delete(i);
   } else {
@@ -147,16 +155,25 @@ void TLiteralEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCa
     if (!IsAttached(Control)) AttacheControl(Control);
     if (!Control->Visited()) WriteVisitedFlag(Control, true);
     dropOldIfUnshown();
-    if (FVisitedUrlList.IndexOf(NewCaption) == -1) FVisitedUrlList.Add(NewCaption);
+    if (FVisitedUrlList.IndexOf(NewCaption) == -1) {
+      FVisitedUrlList.Add(NewCaption);
+      NoteVisited(NewCaption);
+    }
     const int i = FOtherUrls.IndexOf(NewCaption);
     if (i != -1) FOtherUrls.Delete(i);
   } else {
     if (!IsAttached(Control)) AttacheControl(Control);
     if (Control->Visited()) WriteVisitedFlag(Control, false);
+    // Whether the registry knew the new address before the control took it.
+    const bool known =
+        FVisitedUrlList.IndexOf(NewCaption) != -1 || FOtherUrls.IndexOf(NewCaption) != -1;
     dropOldIfUnshown();
     const int i = FVisitedUrlList.IndexOf(NewCaption);
     if (i != -1) FVisitedUrlList.Delete(i);
-    if (FOtherUrls.IndexOf(NewCaption) == -1) FOtherUrls.Add(NewCaption);
+    if (FOtherUrls.IndexOf(NewCaption) == -1) {
+      FOtherUrls.Add(NewCaption);
+      if (!known) NoteShown(NewCaption);
+    }
   }
   Control->Invalidate();
   SetAll();
@@ -169,6 +186,17 @@ void TLiteralEngine::Reset() {
     FVisitedUrlList.Delete(0);
     SetAll();
   }
+}
+
+void TLiteralEngine::VisitAddress(const std::string& Address) {
+  if (FVisitedUrlList.IndexOf(Address) != -1) return;
+  const int i = FOtherUrls.IndexOf(Address);
+  if (i == -1) return;
+  const std::string entry = FOtherUrls[i];
+  FOtherUrls.Delete(i);
+  FVisitedUrlList.Add(entry);
+  NoteVisited(entry);
+  SetAll();
 }
 
 std::unique_ptr<TRegistryEngineImpl> MakeLiteralEngine(vcl::TStringList& Visited,

@@ -224,8 +224,8 @@ void TRecordingBackend::QueuePopupChoice(std::string caption) {
   });
 }
 
-void TRecordingBackend::Popup(TPopupMenu& menu, int x, int y) {
-  TPopupCall call{{x, y}, {}};
+void TRecordingBackend::Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) {
+  TPopupCall call{{x, y}, {}, trigger};
   for (int i = 0; i < menu.Items()->Count(); ++i)
     call.Captions.push_back(menu.Items()->Items(i)->Caption());
   Popups.push_back(std::move(call));

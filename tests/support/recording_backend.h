@@ -11,6 +11,7 @@
 
 #include "vcl/backend.h"
 #include "vcl/dialogs.h"
+#include "vcl/menus.h"
 
 namespace vcl {
 
@@ -90,7 +91,7 @@ class TRecordingBackend : public TNullBackend {
   void HideForm(TForm& form) override;
   void FormDestroyed(TForm& form) override;
   int ShowModal(TForm& form) override;
-  void Popup(TPopupMenu& menu, int x, int y) override;
+  void Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) override;
   TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
   void SetClipboardText(const std::string& text) override;
@@ -128,6 +129,7 @@ class TRecordingBackend : public TNullBackend {
   struct TPopupCall {
     TPoint At;
     std::vector<std::string> Captions;  // top level, in order
+    TPopupTrigger Trigger = TPopupTrigger::Mouse;
   };
   struct TOpenDialogCall {
     std::string Title;

@@ -137,6 +137,8 @@ TEST_F(LinkKeys, MenuKeyAndShiftF10OpenTheContextMenuUnderTheLink) {
     backend.Popups.clear();
     EXPECT_TRUE(form->KeyPress(c.key, c.shift));
     ASSERT_EQ(backend.Popups.size(), 1u);
+    // So that its first entry is active as soon as it shows.
+    EXPECT_EQ(backend.Popups[0].Trigger, vcl::TPopupTrigger::Keyboard);
     EXPECT_EQ(backend.Popups[0].Captions,
               (std::vector<std::string>{"&Open", "Open with...", "Copy Url to clipboard", "-",
                                         "&Properties", "-", "&About"}));
@@ -199,15 +201,36 @@ TEST_F(LinkKeys, ScreenReadersHearTheShownTextTheUrlAndTheVisitedState) {
   auto* twin = Link("Twin", "www.example.org", 10, 50);
   auto* other = Link("Other", "www.example.com", 10, 80);
   other->setAlias("Our shop");
+  // The designer's hint is the one the link had when it was loaded.
+  auto* hinted = new TUrlLabel(form.get());
+  hinted->setParent(form.get());
+  hinted->setLinkType(ltHttp);
+  hinted->setHint("Our home page");
+  LoadAs(*hinted, "www.example.org/home", false);
+  auto* both = new TUrlLabel(form.get());
+  both->setParent(form.get());
+  both->setLinkType(ltFtp);
+  both->setAlias("Downloads");
+  both->setHint("Files to fetch");
+  LoadAs(*both, "ftp.example.org", false);
+  auto* picture = Link("Picture", "www.example.org/globe", 10, 110);
+  vcl::TBitmap globe;
+  globe.SetSize(24, 24);
+  picture->setBitmap(&globe);
+  // The URL is said once: in the name, or else in the description.
   const struct {
     TUrlLabel* link;
     const char* name;
     const char* description;
   } cases[] = {
-      {link, "http://www.example.org", "http://www.example.org"},
+      {link, "http://www.example.org", ""},
       {other, "Our shop", "http://www.example.com"},
+      {hinted, "http://www.example.org/home", "Our home page"},
+      {both, "Downloads", "Files to fetch, ftp://ftp.example.org"},
+      {picture, "Picture", "http://www.example.org/globe"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const vcl::TAccessibleInfo info = c.link->AccessibleInfo();
     EXPECT_EQ(info.Role, vcl::TAccessibleRole::Link);
     EXPECT_EQ(info.Name, c.name);
@@ -218,6 +241,10 @@ TEST_F(LinkKeys, ScreenReadersHearTheShownTextTheUrlAndTheVisitedState) {
     EXPECT_TRUE(info.CanPress);
     EXPECT_TRUE(info.CanShowMenu);
   }
+  // A hint the paint puts up (the URL of a link that does not fit) is no
+  // designer's hint: the name already says it.
+  link->setHint(link->Url());
+  EXPECT_EQ(link->AccessibleInfo().Description, "");
 
   // Opening one link marks its twin visited through the registry: both say so.
   backend.AccessibilityNotes.clear();

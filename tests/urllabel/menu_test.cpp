@@ -215,6 +215,8 @@ TEST_F(LinkMenu, OnlyTheRightButtonPopsUpAtTheScreenPoint) {
   link->DoMouseDown(vcl::mbRight, {vcl::ssShift, vcl::ssCtrl}, 3, 4);
   ASSERT_EQ(backend.Popups.size(), 1u);
   EXPECT_EQ(backend.Popups[0].At, (vcl::TPoint{100 + 7 + 20 + 3, 200 + 9 + 30 + 4}));
+  // Under the mouse no entry is active until the mouse moves onto one.
+  EXPECT_EQ(backend.Popups[0].Trigger, vcl::TPopupTrigger::Mouse);
   EXPECT_EQ(backend.Popups[0].Captions, (Strings{"&Open", "-", "&About"}));
   // A left press with no menu: no request was made either.
   EXPECT_TRUE(requests.empty());

@@ -54,9 +54,22 @@ class TEqSpyLabel : public TUrlLabel {
   int FId;
 };
 
+// Logs what the registry tells its observer, so that both engines must tell
+// the same things in the same order.
+class TLogObserver : public TUrlBaseObserver {
+ public:
+  explicit TLogObserver(std::vector<std::string>& log) : FLog(log) {}
+  void AddressVisited(const std::string& a) override { FLog.push_back("visited '" + a + "'"); }
+  void AddressShown(const std::string& a) override { FLog.push_back("shown '" + a + "'"); }
+  void RegistryDestroyed() override {}
+
+ private:
+  std::vector<std::string>& FLog;
+};
+
 class TWorld {
  public:
-  explicit TWorld(TRegistryEngine engine) : Registry(engine) {}
+  explicit TWorld(TRegistryEngine engine) : Registry(engine) { Registry.setObserver(&Observer); }
   ~TWorld() {
     Activate();
     delete Owner;
@@ -66,8 +79,9 @@ class TWorld {
     UrlBase = &Registry;
   }
 
-  testing_support::TTestUrlBase Registry;
   std::vector<std::string> Log;
+  TLogObserver Observer{Log};
+  testing_support::TTestUrlBase Registry;
   std::vector<TEqSpyLabel*> Controls;  // live, in the order they were made
   int NextId = 0;
   int NextName = 0;
@@ -169,6 +183,7 @@ class TStepMaker {
     if (roll < 69) return Stream(controls);
     if (roll < 72) return {"Reset", [](TWorld& w) { w.Registry.Reset(); }};
     if (roll < 74) return {"SetAll", [](TWorld& w) { w.Registry.SetAll(); }};
+    if (roll < 77) return VisitAddress();
     if (roll < 88) return HostEdit(visitedCount, otherCount);
     if (roll < 91) return DirectCall(controls);
     if (roll < 96) return Click(controls);
@@ -206,6 +221,11 @@ class TStepMaker {
               named.replace(named.find('%'), 1, std::to_string(w.NextName++));
               vcl::ReadComponentFromText(named, w.Owner);
             }};
+  }
+
+  TStep VisitAddress() {
+    const std::string c = Address();
+    return {"VisitAddress " + Quote(c), [c](TWorld& w) { w.Registry.VisitAddress(c); }};
   }
 
   TStep NewControl() {

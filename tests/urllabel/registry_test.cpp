@@ -403,6 +403,62 @@ TEST_P(Registry, AppsSwapAndRestore) {
   EXPECT_EQ(base->GetApp(ltFtp), "");
 }
 
+// A host marks an address visited without a link: the entry moves, spelled
+// as listed, and every link showing it turns visited and repaints; an address
+// that is visited already or not listed changes nothing.
+TEST_P(Registry, VisitAddressMovesAListedAddressAndItsLinks) {
+  TSpyLabel* a = Loaded("a", "Example.org", false);
+  TSpyLabel* b = Loaded("b", "example.ORG", false);
+  Loaded("c", "other.org", false);
+  log.Clear();
+  base->VisitAddress("EXAMPLE.org");
+  EXPECT_TRUE(a->Visited());
+  EXPECT_TRUE(b->Visited());
+  EXPECT_EQ(Visited(), Strings({"example.ORG"}));
+  EXPECT_EQ(Others(), Strings({"other.org"}));
+  EXPECT_EQ(log.entries,
+            Strings({"a.setVisited(1)", "a.Invalidate", "b.setVisited(1)", "b.Invalidate"}));
+  log.Clear();
+  base->VisitAddress("example.org");
+  base->VisitAddress("unknown.org");
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(Visited(), Strings({"example.ORG"}));
+  EXPECT_EQ(Others(), Strings({"other.org"}));
+}
+
+// The observer hears of an address only once the operation that recorded it
+// has returned, when every twin agrees; it may call the registry back.
+TEST_P(Registry, ObserverHearsAfterTheOperationAndMayCallBack) {
+  struct TObserver : TUrlBaseObserver {
+    TUrlBase* Base = nullptr;
+    std::vector<TUrlLabel*> Links;
+    Strings Heard;
+    void AddressVisited(const std::string& a) override {
+      std::string flags;
+      for (auto* l : Links) flags += l->Visited() ? 'v' : '-';
+      Heard.push_back("visited " + a + " " + flags);
+    }
+    void AddressShown(const std::string& a) override {
+      Heard.push_back("shown " + a);
+      if (a == "b.org") Base->VisitAddress(a);  // as a stored history would
+    }
+    void RegistryDestroyed() override { Base = nullptr; }
+  } observer;
+  observer.Base = &*base;
+  base->setObserver(&observer);
+  TSpyLabel* a1 = Loaded("a1", "a.org", false);
+  TSpyLabel* a2 = Loaded("a2", "A.org", false);
+  observer.Links = {a1, a2};
+  a2->setVisited(true);
+  TSpyLabel* b = Loaded("b", "b.org", false);
+  EXPECT_TRUE(b->Visited());
+  // The loaded notification's caption call lists b.org anew: heard again.
+  EXPECT_EQ(observer.Heard, Strings({"shown a.org", "visited A.org vv", "shown b.org",
+                                     "visited b.org vv", "visited b.org vv"}));
+  EXPECT_EQ(Visited(), Strings({"A.org", "b.org"}));
+  base->setObserver(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Registry, ::testing::Values(reFast, reLiteral),
                          [](const auto& info) {
                            return std::string(info.param == reFast ? "Fast" : "Literal");

@@ -2,14 +2,16 @@
 // picture sizes are bounded, and each bound fails with a message that says so.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vcl/controls.h"
@@ -120,8 +122,8 @@ TEST_F(FormLimits, FormsOfMoreComponentsThanTheLimitAreRefused) {
 }
 
 TEST_F(FormLimits, EndlessInputStopsAtTheSizeLimit) {
-  // A device that never ends used to be read to the last byte of memory.
-  const auto start = std::chrono::steady_clock::now();
+  // A device that never ends used to be read to the last byte of memory; it
+  // is now not read at all.
   try {
     ReadComponentFromFile("/dev/zero", nullptr);
     FAIL() << "read succeeded";
@@ -129,10 +131,31 @@ TEST_F(FormLimits, EndlessInputStopsAtTheSizeLimit) {
     FAIL() << e.Message();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(),
-              "Form file /dev/zero is larger than the limit of 8388608 bytes for a form file");
+              "Cannot read form file /dev/zero: not a regular file (a character device)");
   }
-  // Not a speed check: only that it did not read gigabytes first.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  // A pipe is read as a shell's process substitution hands it over, and one
+  // that never ends stops at the limit.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([fd = fds[1]] {
+    const std::string spaces(65536, ' ');
+    while (write(fd, spaces.data(), spaces.size()) > 0) {
+    }
+    close(fd);
+  });
+  const std::string path = "/proc/self/fd/" + std::to_string(fds[0]);
+  try {
+    ReadComponentFromFile(path, nullptr);
+    ADD_FAILURE() << "read succeeded";
+  } catch (const EFormError& e) {
+    ADD_FAILURE() << e.Message();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              "Form file " + path + " is larger than the limit of 8388608 bytes for a form file");
+  }
+  close(fds[0]);
+  writer.join();
 }
 
 // A component whose setter runs out of memory, as a huge picture or list might.

@@ -74,17 +74,18 @@ TEST_F(SaveFile, RefusesAnythingButARegularFileAndChangesNothing) {
     fs::path link;  // what the saved-to name is a symlink to; empty: itself
     fs::path self;
     int reason;
+    const char* words;  // the reason in words, where the code would lose it
   } cases[] = {
-      {"fifo", {}, fifo, EINVAL},
-      {"socket", {}, socketPath, EINVAL},
-      {"device", {}, device, EINVAL},
-      {"folder", {}, folder, EISDIR},
-      {"link to a fifo", fifo, {}, EINVAL},
-      {"link to a device", device, {}, EINVAL},
-      {"link to a folder", folder, {}, EISDIR},
-      {"dangling link", dir / "nowhere" / "file", {}, ENOENT},
+      {"fifo", {}, fifo, EINVAL, "not a regular file (a FIFO)"},
+      {"socket", {}, socketPath, EINVAL, "not a regular file (a socket)"},
+      {"device", {}, device, EINVAL, "not a regular file (a character device)"},
+      {"folder", {}, folder, EISDIR, "is a folder"},
+      {"link to a fifo", fifo, {}, EINVAL, "not a regular file (a FIFO)"},
+      {"link to a device", device, {}, EINVAL, "not a regular file (a character device)"},
+      {"link to a folder", folder, {}, EISDIR, "is a folder"},
+      {"dangling link", dir / "nowhere" / "file", {}, ENOENT, nullptr},
       // As /dev/stdout is when the output is a pipe.
-      {"link to a pipe", "/proc/self/fd/" + std::to_string(pipeFds[1]), {}, ENOENT},
+      {"link to a pipe", "/proc/self/fd/" + std::to_string(pipeFds[1]), {}, ENOENT, nullptr},
   };
   fs::create_symlink("loop", dir / "loop");
   for (const auto& c : cases) {
@@ -104,6 +105,11 @@ TEST_F(SaveFile, RefusesAnythingButARegularFileAndChangesNothing) {
     } catch (const vcl::EInOutError& e) {
       EXPECT_EQ(e.ErrorCode(), c.reason) << e.Message();
       EXPECT_EQ(e.Message().rfind("Cannot write " + name.string() + ": ", 0), 0u) << e.Message();
+      // The words say what the code cannot: EINVAL reads "Invalid argument".
+      if (c.words != nullptr) {
+        EXPECT_EQ(e.Reason(), c.words);
+        EXPECT_EQ(e.Message(), "Cannot write " + name.string() + ": " + c.words);
+      }
     }
     EXPECT_EQ(Describe(name), before);
     if (!c.link.empty()) {
@@ -177,6 +183,68 @@ TEST_F(SaveFile, KeepsTheOwnerGroupAndModeWhereTheProcessMay) {
     EXPECT_EQ(st.st_mode & 07777, mode) << "saved with mode " << std::oct << (st.st_mode & 07777);
     EXPECT_EQ(ReadFile(file), "new");
     fs::remove(file);
+  }
+}
+
+// The kernel's rule for opens through links in shared sticky folders (such
+// as /tmp): a link there is followed only when it belongs to the one who
+// follows it or to the folder's owner. Anyone may plant a link under a name
+// that someone else is about to save to.
+TEST_F(SaveFile, FollowsNoStrangersLinkInASharedStickyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+  const uid_t stranger = 4321;
+  const uid_t folderOwner = 5555;
+  const fs::path victim = dir / "victim.txt";
+  { std::ofstream(victim) << "precious"; }
+  const fs::path victims = dir / "victims";
+  fs::create_directory(victims);
+  { std::ofstream(victims / "victim.txt") << "precious"; }
+
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool throughFolder;  // the link names a folder on the way, not the file
+    bool followed;
+  } cases[] = {
+      {"stranger's link, sticky and writable by all", 01777, stranger, false, false},
+      {"stranger's link to a folder on the way", 01777, stranger, true, false},
+      {"the folder owner's link", 01777, folderOwner, false, true},
+      {"the saver's own link", 01777, 0, false, true},
+      {"stranger's link, not sticky", 0777, stranger, false, true},
+      {"stranger's link, sticky, not writable by all", 01775, stranger, false, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path shared = dir / ("shared" + std::to_string(n++));
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), folderOwner, 0), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    const fs::path link = shared / "link";
+    fs::create_symlink(c.throughFolder ? victims : victim, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, 0), 0);
+    const fs::path name = c.throughFolder ? link / "victim.txt" : link;
+    const fs::path target = c.throughFolder ? victims / "victim.txt" : victim;
+    { std::ofstream(target) << "precious"; }
+    try {
+      vcl::WriteFileAtomically(name.string(), "replaced");
+      EXPECT_TRUE(c.followed) << "followed the link";
+      EXPECT_EQ(ReadFile(target), "replaced");
+    } catch (const vcl::EInOutError& e) {
+      EXPECT_FALSE(c.followed) << e.Message();
+      EXPECT_EQ(e.ErrorCode(), EACCES);
+      EXPECT_EQ(e.Reason(),
+                "not following a symbolic link of another user (uid 4321) in the "
+                "shared sticky folder " +
+                    shared.string());
+      EXPECT_EQ(e.Message(), "Cannot write " + name.string() + ": " + e.Reason());
+      EXPECT_EQ(ReadFile(target), "precious");
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(shared)) ++entries;
+    EXPECT_EQ(entries, 1) << "a file was left in the shared folder";
   }
 }
 

@@ -25,6 +25,7 @@ class TRegistryEngineImpl {
   virtual void CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) = 0;
   virtual void SetAll() = 0;
   virtual void Reset() = 0;
+  virtual void VisitAddress(const std::string& Address) = 0;
   virtual void ForgetControl(const TUrlLabel* Control) noexcept = 0;
   virtual void ControlStored(const TUrlLabel* Control) = 0;
   virtual bool IsAttached(const TUrlLabel* Control) const = 0;
@@ -35,9 +36,21 @@ class TRegistryEngineImpl {
   static void WriteVisitedFlag(TUrlLabel* Control, bool Value) {
     TUrlBase::WriteVisitedFlag(Control, Value);
   }
+  // For the registry's observer: an address went into VisitedUrlList, or an
+  // address in neither list went into OtherUrls for a link that shows it.
+  void NoteVisited(const std::string& Address) {
+    if (FRegistry != nullptr) FRegistry->Note(TUrlBase::nkVisited, Address);
+  }
+  void NoteShown(const std::string& Address) {
+    if (FRegistry != nullptr) FRegistry->Note(TUrlBase::nkShown, Address);
+  }
 
   vcl::TStringList& FVisitedUrlList;
   vcl::TStringList& FOtherUrls;
+
+ private:
+  friend class urllabel::TUrlBase;
+  TUrlBase* FRegistry = nullptr;
 };
 
 std::unique_ptr<TRegistryEngineImpl> MakeFastEngine(vcl::TStringList& Visited,

@@ -53,6 +53,7 @@ class TFastEngine final : public TRegistryEngineImpl {
   void CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) override;
   void SetAll() override;
   void Reset() override;
+  void VisitAddress(const std::string& Address) override;
   void ForgetControl(const TUrlLabel* Control) noexcept override;
   void ControlStored(const TUrlLabel* Control) override;
   bool IsAttached(const TUrlLabel* Control) const override { return Find(Control) != NoIndex; }
@@ -238,6 +239,7 @@ void TFastEngine::Append(TList& list, const std::string& caption, const TUrlLabe
   const TAddressState before = key->State();
   const std::uint64_t expected = list.Strings->Version() + 1;
   list.Strings->Add(caption);
+  if (list.Kind == lkVisited) NoteVisited(caption);
   if (list.Strings->Version() != expected) {
     Rebuild(list);  // its change handler edited the list too
     return;
@@ -497,7 +499,9 @@ void TFastEngine::AttacheControl(TUrlLabel* Control) {
     } else {
       TKey* key = Lookup(caption, filed);
       if (!InList(FLists[lkOther], key)) {
-        Append(FLists[Control->Visited() ? lkVisited : lkOther], caption, filed);
+        const bool visited = Control->Visited();
+        Append(FLists[visited ? lkVisited : lkOther], caption, filed);
+        if (!visited) NoteShown(caption);
       } else if (Control->Visited()) {
         DeleteFirst(FLists[lkOther], key);
         Append(FLists[lkVisited], caption, Control);
@@ -586,6 +590,9 @@ void TFastEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCapti
     const std::string oldCaption = Control->Caption();
     const bool visited = Control->Visited();
     EnsureAttached(Control, visited);
+    // Whether the registry knew the new address before the control took it.
+    const TKey* newKey = FindKey(NewCaption);
+    const bool known = newKey != nullptr && newKey->State() != asUnlisted;
     DropUnshown(Control, oldCaption);
     if (visited) {
       if (!InList(FLists[lkVisited], FindKey(NewCaption)))
@@ -595,8 +602,10 @@ void TFastEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCapti
     } else {
       if (TKey* key = FindKey(NewCaption); InList(FLists[lkVisited], key))
         DeleteFirst(FLists[lkVisited], key);
-      if (!InList(FLists[lkOther], FindKey(NewCaption)))
+      if (!InList(FLists[lkOther], FindKey(NewCaption))) {
         Append(FLists[lkOther], NewCaption, nullptr);
+        if (!known) NoteShown(NewCaption);
+      }
     }
     Control->Invalidate();
     Sync();
@@ -624,6 +633,21 @@ void TFastEngine::Reset() {
       }
       Sync();
     }
+  });
+}
+
+void TFastEngine::VisitAddress(const std::string& Address) {
+  Operation([&] {
+    Sync();
+    TKey* key = FindKey(Address);
+    if (key == nullptr || InList(FLists[lkVisited], key) || !InList(FLists[lkOther], key)) return;
+    TList& other = FLists[lkOther];
+    const auto pos =
+        std::lower_bound(other.Ids.begin(), other.Ids.end(), key->Entries[lkOther].front());
+    const std::string entry = (*other.Strings)[static_cast<int>(pos - other.Ids.begin())];
+    DeleteFirst(other, key);
+    Append(FLists[lkVisited], entry, nullptr);
+    Walk();
   });
 }
 

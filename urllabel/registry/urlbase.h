@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "urllabel/export.h"
 #include "urllabel/linktypes.h"
@@ -24,6 +26,22 @@ class TUrlLabel;
 namespace detail {
 class TRegistryEngineImpl;
 }
+
+// Learns what the registry records, so that something beside it (a stored
+// history) can keep in step. Each call comes once the outermost registry
+// operation has returned, never in the middle of one, so the observer may
+// call the registry again.
+class URLLABEL_EXPORT TUrlBaseObserver {
+ public:
+  virtual ~TUrlBaseObserver() = default;
+  // Address went into VisitedUrlList (again, when the registry lists it anew).
+  virtual void AddressVisited(const std::string& Address) = 0;
+  // Address, in neither list before, went into OtherUrls because a link
+  // shows it and is not visited.
+  virtual void AddressShown(const std::string& Address) = 0;
+  // The registry is being destroyed; no call follows.
+  virtual void RegistryDestroyed() = 0;
+};
 
 // Keeps the Visited flag of every attached link control equal to the state
 // of its address (its caption; letter case ignored), and keeps two lists of
@@ -53,7 +71,8 @@ class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
   // entry a line, each ended by CR LF. The file is replaced atomically. On
   // failure the user is shown "Could not save to file:<name>", then
   // vcl::EInOutError("SaveFileError") is raised, carrying the system's error
-  // code. Only a regular file (or a new name) is replaced; see
+  // code and, where that code alone would lose it, the reason in words
+  // (Reason: "not a regular file (a FIFO)"). Only a regular file (or a new name) is replaced; see
   // vcl::WriteFileAtomically.
   virtual void SaveToFile(bool SaveOtherUrls, const std::string& FileName);
   // Installs App for links of kind Kind and returns the application it replaced.
@@ -61,6 +80,14 @@ class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
   // Moves every visited address to the end of OtherUrls, in order, and clears
   // Visited on every control that shows one.
   virtual void Reset();
+  // Marks an address visited as a successful execution of a link showing it
+  // would: when Address (letter case ignored) stands in OtherUrls, that entry
+  // moves to the end of VisitedUrlList and every attached control that shows
+  // it turns visited and repaints. Otherwise nothing changes.
+  void VisitAddress(const std::string& Address);
+  // One observer at a time; nullptr for none. The registry does not own it.
+  void setObserver(TUrlBaseObserver* Observer);
+  TUrlBaseObserver* Observer() const { return FObserver; }
   std::string GetApp(TLinkType Kind) const;
   // Activates a link: the before and execute events may cancel; then the
   // desktop opens the URL (or the application set for the link's kind starts
@@ -113,6 +140,14 @@ class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
   // indexes in step; no flag changes, no list changes, no repaint.
   void ControlStored(const TUrlLabel* Control);
 
+  // What the engines record for the observer; delivered when the outermost
+  // operation returns (see Operation).
+  enum TNoteKind : std::uint8_t { nkVisited, nkShown };
+  void Note(TNoteKind Kind, const std::string& Address);
+  template <class F>
+  void Operation(F&& Body);
+  void Deliver();
+
   // The open-with dialog's list of applications, while it is shown.
   vcl::TComboBox* FAppCombo = nullptr;
   std::unique_ptr<vcl::TOpenDialog> FOpenDialog;
@@ -120,6 +155,10 @@ class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
   std::unique_ptr<vcl::TStringList> FVisitedUrlList;
   std::array<std::string, LinkTypeCount> FApps;
   std::unique_ptr<detail::TRegistryEngineImpl> FEngine;
+  TUrlBaseObserver* FObserver = nullptr;
+  std::vector<std::pair<TNoteKind, std::string>> FNotes;
+  int FDepth = 0;
+  bool FDelivering = false;
 };
 
 // The registry of the process: created by module initialisation, freed by

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "vcl/limits.h"
 #include "vcl/private/backendgeneration.h"
 #include "vcl/sysutils.h"
 
@@ -11,6 +12,12 @@ namespace vcl {
 TCanvasDevice::~TCanvasDevice() = default;
 TWindowPeer::~TWindowPeer() = default;
 TBackend::~TBackend() = default;
+TDescriptorWatch::~TDescriptorWatch() = default;
+
+std::unique_ptr<TDescriptorWatch> TBackend::WatchDescriptor(int /*fd*/,
+                                                            std::function<void()> /*ready*/) {
+  return nullptr;
+}
 
 TPreparedText::~TPreparedText() = default;
 
@@ -73,7 +80,9 @@ int THeadlessMetrics::LineHeight(const TFont& font) {
 // ---- the null backend -----------------------------------------------------------
 
 TSize TNullBackend::TextExtent(const TFont& font, std::string_view text) {
-  return {THeadlessMetrics::CharWidth(font) * static_cast<int>(Utf8Length(text)),
+  // A megabyte of text at the largest font is wider than an int counts.
+  return {ClampCoordinate(std::int64_t{THeadlessMetrics::CharWidth(font)} *
+                          static_cast<std::int64_t>(Utf8Length(text))),
           THeadlessMetrics::LineHeight(font)};
 }
 
@@ -83,7 +92,7 @@ void TNullBackend::HideForm(TForm&) {}
 int TNullBackend::ShowModal(TForm&) {
   return 2; /* mrCancel */
 }
-void TNullBackend::Popup(TPopupMenu&, int, int) {}
+void TNullBackend::Popup(TPopupMenu&, int, int, TPopupTrigger) {}
 
 TMessageAnswer TNullBackend::MessageBox(const TMessageBoxRequest& request) {
   // Nobody can see a box here; a console host still shows the text.

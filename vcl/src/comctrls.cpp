@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/backend.h"
+#include "vcl/limits.h"
 #include "vcl/stdctrls.h"
 #include "vcl/sysutils.h"
 #include "vcl/typinfo.h"
@@ -132,11 +133,12 @@ int TPageControl::TabHeight() const {
 }
 
 TRect TPageControl::TabRect(int index) const {
-  int x = 2;
+  // Many wide tabs add up past an int: the sum is clamped to the coordinate limit.
+  std::int64_t x = 2;
   for (int i = 0; i < PageCount(); ++i) {
     const int w =
         CurrentBackend().TextExtent(*Font(), StripAccelerator(FPages[i]->Caption())).Width + 12;
-    if (i == index) return {x, 2, x + w, TabHeight()};
+    if (i == index) return {ClampCoordinate(x), 2, ClampCoordinate(x + w), TabHeight()};
     x += w;
   }
   return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "childindex.h"
+#include "occlusion.h"
 #include "vcl/backend.h"
 #include "vcl/forms.h"
 #include "vcl/limits.h"
@@ -586,12 +587,32 @@ void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
   const std::vector<TControl*> found = ChildrenIn(area);
   const std::vector<TGuardedPtr<TControl>> children(found.begin(), found.end());
   const std::size_t count = children.size();
+  // What opaque controls painted later hide is not painted. Worked out
+  // before any child paints; a child that resizes as it paints invalidates
+  // what it leaves, so a later paint shows what it uncovered.
+  std::vector<TRect> shown;
+  {
+    const TRect client = ClientRect();
+    std::vector<TRect> rects(count);
+    std::vector<bool> opaque(count);
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const TControl* c = children[i];
+      rects[i] = c->BoundsRect().Intersection(client);
+      opaque[i] = c->ControlStyle().Contains(csOpaque);
+      any = any || opaque[i];
+    }
+    if (any) shown = UncoveredBounds(rects, opaque);
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kPaintAhead < count) LoadAhead(children[i + kPaintAhead]);
     TControl* c = children[i];
     if (c == nullptr || c->Parent() != this) continue;
     if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+    if (!shown.empty() && shown[i].Empty()) continue;
     TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());
+    if (!shown.empty() && shown[i] != c->BoundsRect())
+      canvas.Device().IntersectClip(shown[i].Offset(-c->Left(), -c->Top()));
     c->PaintInParent(canvas, area.Offset(-c->Left(), -c->Top()));
   }
 }

@@ -3,6 +3,7 @@
 // through the canvas's device; a device only draws runs of text in one font.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "vcl/backend.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
+#include "vcl/limits.h"
 #include "vcl/private/backendgeneration.h"
 
 namespace vcl {
@@ -20,6 +22,22 @@ namespace vcl {
 namespace {
 
 constexpr std::string_view kEllipsis = "...";
+
+// Text can be longer than anything that can be seen of it: a caption of
+// megabytes, or letters thousands of pixels wide. Only what can be seen is
+// measured in full, shaped and drawn. Runs of at most this many bytes are
+// taken whole, whatever their width: cutting them saves nothing.
+constexpr std::size_t kShortRun = 16;
+// Beyond this many bytes a line that ends in an ellipsis is searched for its
+// cut only in a prefix known to be too wide, not measured whole.
+constexpr std::size_t kLongLine = 256;
+// No character advances the pen by more than this many line heights (the
+// widest letters are about two em wide): a run shorter than its room over
+// this is known to fit without measuring it.
+constexpr int kWidestCharacter = 3;
+// Characters drawn at most for each visible pixel: more would be marks
+// stacked on one another, which add nothing that can be told apart.
+constexpr std::int64_t kCharactersPerPixel = 4;
 
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -99,15 +117,64 @@ int Width(TCanvasDevice& device, const TFont& font, std::string_view s) {
   return s.empty() ? 0 : device.TextExtent(font, s).Width;
 }
 
+// The offset of the character boundary at or before `at`.
+std::size_t BoundaryBefore(std::string_view s, std::size_t at) {
+  if (at >= s.size()) return s.size();
+  while (at > 0 && IsContinuationByte(s[at])) --at;
+  return at;
+}
+
+// The shortest prefix of `run` found to reach `room` pixels or more (so that
+// the rest of it cannot be seen), measured on prefixes that double in
+// length; the whole run when it is short or narrower than `room`.
+std::string_view VisiblePrefix(TCanvasDevice& device, const TFont& font, std::string_view run,
+                               std::int64_t room, int lineHeight) {
+  if (run.size() <= kShortRun) return run;
+  if (room <= 0) return run.substr(0, 0);
+  if (static_cast<std::int64_t>(run.size()) * kWidestCharacter * std::max(lineHeight, 1) <= room)
+    return run;
+  // Four bytes at most to a character.
+  const std::int64_t cap = 4 * kCharactersPerPixel * room + static_cast<std::int64_t>(kShortRun);
+  if (static_cast<std::int64_t>(run.size()) > cap)
+    run = run.substr(0, BoundaryBefore(run, static_cast<std::size_t>(cap)));
+  for (std::size_t n = 1;; n *= 2) {
+    const std::size_t cut = BoundaryBefore(run, n);
+    if (cut >= run.size()) return run;
+    if (cut > 0 && Width(device, font, run.substr(0, cut)) >= room) return run.substr(0, cut);
+  }
+}
+
 // Cuts the line at a character boundary so that it and "..." fit `maxWidth`.
-// Returns the width of the line as it is then shown.
-int EndEllipsis(TLine& line, TCanvasDevice& device, const TFont& font, int maxWidth) {
-  const std::string_view text = line.Text();
-  const int whole = Width(device, font, text);
-  if (whole <= maxWidth) return whole;
+// Returns the width of the line as it is then shown, or -1 where that was
+// not measured. `visibleRight` is where what can be seen of the line ends: a
+// long line whose ellipsis would lie beyond it is cut to what can be seen.
+int EndEllipsis(TLine& line, TCanvasDevice& device, const TFont& font, int maxWidth,
+                std::int64_t visibleRight, int lineHeight) {
+  std::string_view text = line.Text();
+  if (text.size() > kLongLine) {
+    // The shown text reaches at least this far whatever is cut, and no
+    // character is wider than the margin allowed for it.
+    const std::int64_t ellipsisFrom = std::int64_t{maxWidth} - Width(device, font, kEllipsis) -
+                                      std::int64_t{kWidestCharacter} * lineHeight;
+    if (ellipsisFrom > visibleRight) {
+      const std::string_view seen = VisiblePrefix(device, font, text, visibleRight, lineHeight);
+      if (seen.size() < text.size()) line.Cut(seen.size(), {});
+      return -1;
+    }
+    // A prefix too wide already bounds the search; a line with none fits.
+    const std::string_view tooWide =
+        VisiblePrefix(device, font, text, std::int64_t{maxWidth} + 1, lineHeight);
+    if (tooWide.size() == text.size() && Width(device, font, text) <= maxWidth)
+      return Width(device, font, text);
+    text = tooWide;
+  } else {
+    const int whole = Width(device, font, text);
+    if (whole <= maxWidth) return whole;
+  }
   std::vector<std::size_t> cuts{0};  // candidate lengths, ascending
   for (std::size_t i = 1; i < text.size(); ++i)
     if (!IsContinuationByte(text[i])) cuts.push_back(i);
+  if (text.size() < line.Text().size()) cuts.push_back(text.size());
   // Wider prefixes never measure narrower, so search for the longest that fits.
   std::size_t lo = 0, hi = cuts.size();  // cuts[lo] fits (or is 0); cuts[hi] does not
   int loWidth = -1;                      // measured width of cuts[lo], if it was measured
@@ -130,20 +197,21 @@ int EndEllipsis(TLine& line, TCanvasDevice& device, const TFont& font, int maxWi
 
 // Lays out the lines of a non-measuring DrawText call and hands each run to
 // `emit(at, run, font)`, `at` relative to the rectangle's top-left corner.
-// Returns the height of the text drawn.
+// Only lines and runs that reach into `visible` (relative to the same
+// corner) are measured and handed on. Returns the height of the text drawn.
 template <typename Emit>
 int LayOut(TCanvasDevice& device, const TFont& font, std::string_view text, const TRect& rect,
-           unsigned flags, Emit&& emit) {
+           unsigned flags, const TRect& visible, Emit&& emit) {
   const bool singleLine = (flags & DT_SINGLELINE) != 0;
   const bool prefixes = (flags & DT_NOPREFIX) == 0;
   const int lineHeight = device.TextExtent(font, "").Height;
 
-  int y = 0;
+  std::int64_t y = 0;
   if (singleLine && (flags & DT_VCENTER) != 0)
     y = (rect.Height() - lineHeight) / 2;
   else if (singleLine && (flags & DT_BOTTOM) != 0)
     y = rect.Height() - lineHeight;
-  const int firstY = y;
+  const std::int64_t firstY = y;
 
   // Built only for a line that underlines a character: copying a font is not free.
   std::optional<TFont> underlinedFont;
@@ -151,14 +219,18 @@ int LayOut(TCanvasDevice& device, const TFont& font, std::string_view text, cons
   const bool aligned = (flags & (DT_CENTER | DT_RIGHT)) != 0;
 
   const int lines = ForEachLine(text, singleLine, [&](std::string_view shown) {
+    const std::int64_t top = y;
+    y += lineHeight;
+    if (top + lineHeight <= visible.Top || top >= visible.Bottom) return;
     TLine line(shown, prefixes);
     int lineWidth = -1;
-    if (ellipsis) lineWidth = EndEllipsis(line, device, font, rect.Width());
+    if (ellipsis)
+      lineWidth = EndEllipsis(line, device, font, rect.Width(), visible.Right, lineHeight);
     const std::string_view lineText = line.Text();
-    int x = 0;
+    std::int64_t x = 0;
     if (aligned) {
       if (lineWidth < 0) lineWidth = Width(device, font, lineText);
-      const int free = rect.Width() - lineWidth;
+      const std::int64_t free = std::int64_t{rect.Width()} - lineWidth;
       x += (flags & DT_CENTER) != 0 ? free / 2 : free;
     }
     if (!line.underlined.empty() && !underlinedFont) {
@@ -167,13 +239,20 @@ int LayOut(TCanvasDevice& device, const TFont& font, std::string_view text, cons
       underlinedFont->setStyle(font.Style() + TFontStyles{fsUnderline});
     }
     // Runs alternate between plain text and single underlined characters;
-    // only a run that another one follows needs its width.
+    // only a run that another one follows needs its width. What lies past
+    // the visible right edge is left out.
     std::size_t at = 0;
     auto drawRun = [&](std::size_t from, std::size_t to, const TFont& runFont) {
-      if (to <= from) return;
-      const std::string_view run = lineText.substr(from, to - from);
-      emit(TPoint{x, y}, run, runFont);
-      if (to < lineText.size()) x += Width(device, runFont, run);
+      if (to <= from || x >= visible.Right) return;
+      const std::string_view whole = lineText.substr(from, to - from);
+      const std::string_view run =
+          VisiblePrefix(device, runFont, whole, visible.Right - x, lineHeight);
+      if (run.empty()) return;
+      emit(TPoint{static_cast<int>(x), static_cast<int>(top)}, run, runFont);
+      if (run.size() < whole.size())
+        x = visible.Right;
+      else if (to < lineText.size())
+        x += Width(device, runFont, run);
     };
     for (std::size_t u : line.underlined) {
       drawRun(at, u, font);
@@ -182,9 +261,8 @@ int LayOut(TCanvasDevice& device, const TFont& font, std::string_view text, cons
       at = end;
     }
     drawRun(at, lineText.size(), font);
-    y += lineHeight;
   });
-  return firstY + lineHeight * lines;
+  return ClampCoordinate(firstY + std::int64_t{lineHeight} * lines);
 }
 
 }  // namespace
@@ -212,6 +290,17 @@ class TTextClip {
   bool FClip;
 };
 
+// What can be seen of text drawn into `rect`, relative to its top-left
+// corner: the device's visible part, within the rectangle unless DT_NOCLIP.
+TRect VisibleArea(const TCanvasDevice& device, const TRect& rect, unsigned flags) {
+  constexpr int kFar = 1 << 30;
+  TRect visible{-kFar, -kFar, kFar, kFar};
+  if (const std::optional<TRect> bounds = device.VisibleBounds())
+    visible = bounds->Offset(-rect.Left, -rect.Top);
+  if ((flags & DT_NOCLIP) == 0) visible = visible.Intersection({0, 0, rect.Width(), rect.Height()});
+  return visible;
+}
+
 // Runs are drawn over the brush's colour when the brush is solid.
 std::optional<TColor> TextBackground(const TBrush& brush) {
   if (brush.Style() != bsSolid) return std::nullopt;
@@ -232,14 +321,17 @@ struct TKeptText::TData {
     std::shared_ptr<const TPreparedText> Prepared;
   };
 
-  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height) const {
+  // `visible`: what could be seen of the rectangle (see TCanvasDevice::VisibleBounds).
+  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height,
+                     const TRect& visible) const {
     return Valid && Backend == detail::BackendGeneration() && Flags == flags && Width == width &&
            Height == height && FontHeight == font.Height() && FontStyle == font.Style().ToBits() &&
-           FontName == font.Name();
+           FontName == font.Name() &&
+           VisibleEdges == std::array{visible.Left, visible.Top, visible.Right, visible.Bottom};
   }
-  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width,
-               int height) const {
-    return MatchesLayout(font, flags, width, height) && Text == text;
+  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width, int height,
+               const TRect& visible) const {
+    return MatchesLayout(font, flags, width, height, visible) && Text == text;
   }
 
   std::string Text;
@@ -259,6 +351,8 @@ struct TKeptText::TData {
   int Height = 0;
   int Result = 0;
   std::uint64_t Backend = 0;
+  // Left, top, right, bottom of what could be seen, relative to the rectangle.
+  std::array<int, 4> VisibleEdges{};
 };
 
 TKeptText::TKeptText() noexcept = default;
@@ -276,14 +370,15 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
     const int lines = ForEachLine(text, singleLine, [&](std::string_view l) {
       widest = std::max(widest, Width(FDevice, *FFont, TLine(l, prefixes).Text()));
     });
+    const int height = ClampCoordinate(std::int64_t{lineHeight} * lines);
     rect.Right = rect.Left + widest;
-    rect.Bottom = rect.Top + lineHeight * lines;
-    return lineHeight * lines;
+    rect.Bottom = rect.Top + height;
+    return height;
   }
   FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
   const TTextClip clip(FDevice, rect, flags);
   const std::optional<TColor> background = TextBackground(*FBrush);
-  return LayOut(FDevice, *FFont, text, rect, flags,
+  return LayOut(FDevice, *FFont, text, rect, flags, VisibleArea(FDevice, rect, flags),
                 [&](TPoint at, std::string_view run, const TFont& font) {
                   FDevice.DrawTextRun({rect.Left + at.X, rect.Top + at.Y}, run, font, background);
                 });
@@ -292,14 +387,16 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept) {
   if ((flags & DT_CALCRECT) != 0) return DrawText(text, rect, flags);
   if (kept.d == nullptr) kept.d = std::make_unique<TKeptText::TData>();
-  if (!kept.d->Matches(text, *FFont, flags, rect.Width(), rect.Height()))
+  if (!kept.d->Matches(text, *FFont, flags, rect.Width(), rect.Height(),
+                       VisibleArea(FDevice, rect, flags)))
     Keep(text, rect, flags, *kept.d);
   return DrawKept(rect, flags, *kept.d);
 }
 
 bool TCanvas::RedrawText(TRect& rect, unsigned flags, TKeptText& kept) {
   if (kept.d == nullptr || !kept.d->Valid || (flags & DT_CALCRECT) != 0) return false;
-  if (!kept.d->MatchesLayout(*FFont, flags, rect.Width(), rect.Height()))
+  if (!kept.d->MatchesLayout(*FFont, flags, rect.Width(), rect.Height(),
+                             VisibleArea(FDevice, rect, flags)))
     Keep(kept.d->Text, rect, flags, *kept.d);
   DrawKept(rect, flags, *kept.d);
   return true;
@@ -316,7 +413,8 @@ void TCanvas::Keep(const std::string& text, const TRect& rect, unsigned flags,
   kept.RunCount = 0;
   kept.Shown.clear();
   kept.UnderlinedRuns = false;
-  kept.Result = LayOut(FDevice, *FFont, copy, rect, flags,
+  const TRect visible = VisibleArea(FDevice, rect, flags);
+  kept.Result = LayOut(FDevice, *FFont, copy, rect, flags, visible,
                        [&](TPoint at, std::string_view run, const TFont& font) {
                          TKeptText::TData::TRun r;
                          r.X = at.X;
@@ -341,6 +439,7 @@ void TCanvas::Keep(const std::string& text, const TRect& rect, unsigned flags,
   kept.Flags = flags;
   kept.Width = rect.Width();
   kept.Height = rect.Height();
+  kept.VisibleEdges = {visible.Left, visible.Top, visible.Right, visible.Bottom};
   kept.Backend = detail::BackendGeneration();
   kept.Valid = true;
 }

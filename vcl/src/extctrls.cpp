@@ -145,6 +145,21 @@ void TBevel::setStyle(TBevelStyle value) {
   Invalidate();
 }
 
+TAccessibleInfo TBevel::AccessibleInfo() const {
+  TAccessibleInfo info;
+  switch (FShape) {
+    case bsTopLine:
+    case bsBottomLine:
+    case bsLeftLine:
+    case bsRightLine:
+      info.Role = TAccessibleRole::Separator;
+      break;
+    default:
+      break;
+  }
+  return info;
+}
+
 void TBevel::Paint() {
   TCanvas& canvas = *Canvas();
   const TRect r = ClientRect();
@@ -242,6 +257,21 @@ void TImage::setTransparent(bool value) {
   if (FTransparent == value) return;
   FTransparent = value;
   Invalidate();
+}
+
+void TImage::setAccessibleName(const std::string& value) {
+  if (FAccessibleName == value) return;
+  FAccessibleName = value;
+  AccessibilityChanged(TAccessibleChange::Name);
+}
+
+TAccessibleInfo TImage::AccessibleInfo() const {
+  TAccessibleInfo info;
+  const std::string& hint = Hint();
+  info.Name = hint.empty() ? FAccessibleName : hint.substr(0, hint.find('|'));
+  if (!info.Name.empty()) info.Role = TAccessibleRole::Graphic;
+  info.Enabled = Enabled();
+  return info;
 }
 
 void TImage::Paint() {

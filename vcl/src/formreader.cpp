@@ -2,12 +2,8 @@
 // published-property type information.
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <new>
-#include <sstream>
 
 #include "textform/ascii.h"
 #include "vcl/classes.h"
@@ -342,25 +338,6 @@ void CheckFormSize(std::string_view text) {
     TooLarge("The form text of " + std::to_string(text.size()) + " bytes");
 }
 
-// Reads at most a chunk past the limit, so that a device or a pipe that
-// never ends costs no more than a file at the limit.
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Exception("Cannot open form file " + path + ": " + std::strerror(errno));
-  std::string text;
-  constexpr std::size_t kChunk = 64 * 1024;
-  while (in) {
-    const std::size_t done = text.size();
-    if (done > MaxFormFileSize) TooLarge("Form file " + path);
-    text.resize(done + kChunk);
-    in.read(text.data() + done, static_cast<std::streamsize>(kChunk));
-    text.resize(done + static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) throw Exception("Cannot read form file " + path + ": " + std::strerror(errno));
-  if (text.size() > MaxFormFileSize) TooLarge("Form file " + path);
-  return text;
-}
-
 // Allocation failures anywhere in a read are reported as what they are.
 template <class F>
 auto ReportingOutOfMemory(F&& read) {
@@ -427,11 +404,11 @@ void ReadRootFromText(TComponent& root, std::string_view text) {
 }
 
 TComponent* ReadComponentFromFile(const std::string& path, TComponent* owner) {
-  return ReadComponentFromText(ReportingOutOfMemory([&] { return ReadWholeFile(path); }), owner);
+  return ReadComponentFromText(ReportingOutOfMemory([&] { return ReadFormText(path); }), owner);
 }
 
 void ReadRootFromFile(TComponent& root, const std::string& path) {
-  ReadRootFromText(root, ReportingOutOfMemory([&] { return ReadWholeFile(path); }));
+  ReadRootFromText(root, ReportingOutOfMemory([&] { return ReadFormText(path); }));
 }
 
 }  // namespace vcl

@@ -1,11 +1,14 @@
 // Writes components as a text form file: the stored published properties
 // through the type information, then the owned components.
 
+#include <algorithm>
 #include <fstream>
+#include <unordered_map>
 
 #include "vcl/classes.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
+#include "vcl/limits.h"
 #include "vcl/textform.h"
 #include "vcl/typinfo.h"
 
@@ -131,6 +134,14 @@ class TFormWriter {
   explicit TFormWriter(const TComponent& root) : FRoot(root) {}
 
   TFormObject Build() {
+    // Each owned component is placed under its container in one pass, so
+    // that writing takes time in proportion to the components, not to their
+    // square.
+    for (int i = 0; i < FRoot.ComponentCount(); ++i) {
+      const TComponent* comp = FRoot.Components(i);
+      // What a component makes for itself is made again when it is read.
+      if (!comp->IsSubComponent()) FChildren[ContainerOf(*comp)].push_back(comp);
+    }
     TFormObject obj = Describe(FRoot);
     AddChildren(obj, &FRoot);
     return obj;
@@ -156,10 +167,9 @@ class TFormWriter {
   }
 
   void AddChildren(TFormObject& obj, const TComponent* container) {
-    for (int i = 0; i < FRoot.ComponentCount(); ++i) {
-      const TComponent* comp = FRoot.Components(i);
-      // What a component makes for itself is made again when it is read.
-      if (comp->IsSubComponent() || ContainerOf(*comp) != container) continue;
+    const auto it = FChildren.find(container);
+    if (it == FChildren.end()) return;
+    for (const TComponent* comp : it->second) {
       TFormObject child = Describe(*comp);
       AddChildren(child, comp);
       obj.Children.push_back(std::move(child));
@@ -167,12 +177,70 @@ class TFormWriter {
   }
 
   const TComponent& FRoot;
+  std::unordered_map<const TComponent*, std::vector<const TComponent*>> FChildren;
 };
+
+// What the reader counts against its limits, counted as the parser counts
+// it: objects, values (a property's value and each item inside one), and
+// the nesting depth of objects and of the lists, sets and collections in
+// their values.
+struct TFormMeasure {
+  std::int64_t Objects = 0;
+  std::int64_t Values = 0;
+  int Depth = 0;
+
+  void Value(const TFormValue& v, int depth) {
+    ++Values;
+    Depth = std::max(Depth, depth);
+    const bool nests = v.Kind == TFormValueKind::Set || v.Kind == TFormValueKind::List ||
+                       v.Kind == TFormValueKind::Collection;
+    for (const TFormValue& item : v.Items) Value(item, depth + (nests ? 1 : 0));
+    for (const TFormCollectionItem& item : v.CollectionItems)
+      for (const TFormProperty& p : item.Properties) Value(p.Value, depth + 1);
+    if (nests) Depth = std::max(Depth, depth + 1);
+  }
+  void Object(const TFormObject& obj, int depth) {
+    ++Objects;
+    Depth = std::max(Depth, depth);
+    for (const TFormProperty& p : obj.Properties) Value(p.Value, depth);
+    for (const TFormObject& child : obj.Children) Object(child, depth + 1);
+  }
+};
+
+// A form that its reader would refuse is not written: the message says
+// which limit it passes, and nothing is written.
+[[noreturn]] void Refuse(const TComponent& root, const std::string& why) {
+  const std::string name = root.Name().empty() ? root.ClassName() : root.Name();
+  throw Exception("The form " + name + " cannot be written as a form file: " + why +
+                  "; nothing was written");
+}
+
+void CheckReadable(const TComponent& root, const TFormObject& tree) {
+  TFormMeasure m;
+  m.Object(tree, 1);
+  if (m.Objects > MaxFormComponents)
+    Refuse(root, "it has " + std::to_string(m.Objects) + " components, more than the limit of " +
+                     std::to_string(MaxFormComponents) + " in one form");
+  if (m.Values > MaxFormValues)
+    Refuse(root, "it has " + std::to_string(m.Values) +
+                     " property values, more than the limit of " + std::to_string(MaxFormValues) +
+                     " in one form");
+  if (m.Depth > MaxFormNesting)
+    Refuse(root, "it nests " + std::to_string(m.Depth) + " levels deep, more than the limit of " +
+                     std::to_string(MaxFormNesting));
+}
 
 }  // namespace
 
 std::string WriteComponentToText(const TComponent& root) {
-  return WriteTextForm(TFormWriter(root).Build());
+  const TFormObject tree = TFormWriter(root).Build();
+  CheckReadable(root, tree);
+  std::string text = WriteTextForm(tree);
+  if (text.size() > MaxFormFileSize)
+    Refuse(root, "its text would take " + std::to_string(text.size()) +
+                     " bytes, more than the limit of " + std::to_string(MaxFormFileSize) +
+                     " bytes for a form file");
+  return text;
 }
 
 void WriteComponentToFile(const TComponent& root, const std::string& path) {

@@ -12,8 +12,9 @@ void CheckRenderSize(std::int64_t width, std::int64_t height) {
                     std::to_string(MaxRenderSide) + " a side)");
 }
 
-int ClampCoordinate(int value) {
-  return std::clamp(value, -MaxCoordinate, MaxCoordinate);
+int ClampCoordinate(std::int64_t value) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, -std::int64_t{MaxCoordinate}, MaxCoordinate));
 }
 
 }  // namespace vcl

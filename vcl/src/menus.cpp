@@ -81,7 +81,13 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuI
 TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::Popup(int x, int y) {
-  CurrentBackend().Popup(*this, x, y);
+  CurrentBackend().Popup(*this, x, y, FTrigger);
+}
+
+void TPopupMenu::PopupFromKeyboard(int x, int y) {
+  // A command may free the menu with its control: nothing is put back then.
+  const TValueRollback<TPopupTrigger> keyboard(*this, FTrigger, TPopupTrigger::Keyboard);
+  Popup(x, y);
 }
 
 }  // namespace vcl

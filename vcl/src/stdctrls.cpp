@@ -4,6 +4,7 @@
 
 #include "vcl/backend.h"
 #include "vcl/forms.h"
+#include "vcl/limits.h"
 #include "vcl/sysutils.h"
 #include "vcl/typinfo.h"
 
@@ -49,6 +50,13 @@ const TClassInfo& TLabel::StaticClassInfo() {
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 65, 17);
+  // Unless transparent, a label fills its whole area.
+  TControlStyle style = ControlStyle();
+  if (FTransparent)
+    style.Exclude(csOpaque);
+  else
+    style.Include(csOpaque);
+  setControlStyle(style);
 }
 
 void TLabel::Paint() {
@@ -69,7 +77,7 @@ void TLabel::AdjustBounds() {
   // The shown text: '&' marks go, each line is measured on its own.
   const std::string shown = StripAccelerator(Caption());
   int width = 0;
-  int lines = 0;
+  std::int64_t lines = 0;
   int lineHeight = CurrentBackend().TextExtent(*Font(), {}).Height;
   std::size_t start = 0;
   for (;;) {
@@ -82,7 +90,8 @@ void TLabel::AdjustBounds() {
     if (shown[end] == '\r' && end + 1 < shown.size() && shown[end + 1] == '\n') ++end;
     start = end + 1;
   }
-  SetBounds(Left(), Top(), width, lineHeight * lines);
+  // Half a million lines at the tallest font are more than an int holds.
+  SetBounds(Left(), Top(), width, ClampCoordinate(std::int64_t{lineHeight} * lines));
 }
 
 void TLabel::FontChanged() {
@@ -107,6 +116,20 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
 }
 
+void TLabel::TextChanged() {
+  AdjustBounds();
+  AccessibilityChanged(TAccessibleChange::Name);
+}
+
+TAccessibleInfo TLabel::AccessibleInfo() const {
+  TAccessibleInfo info;
+  info.Role = TAccessibleRole::StaticText;
+  info.Name = StripAccelerator(Caption());
+  info.Enabled = Enabled();
+  info.LabelFor = FFocusControl;
+  return info;
+}
+
 bool TLabel::DialogChar(std::string_view letter) {
   if (FFocusControl == nullptr || !Enabled() || !IsAccelerator(letter) ||
       !FFocusControl->CanFocus())
@@ -125,6 +148,12 @@ void TLabel::setAutoSize(bool value) {
 void TLabel::setTransparent(bool value) {
   if (FTransparent == value) return;
   FTransparent = value;
+  TControlStyle style = ControlStyle();
+  if (value)
+    style.Exclude(csOpaque);
+  else
+    style.Include(csOpaque);
+  setControlStyle(style);
   Invalidate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "encoding.h"
 #include "lexer.h"
+#include "vcl/limits.h"
 #include "vcl/textform.h"
 
 namespace vcl {
@@ -55,6 +56,9 @@ class TParser {
 
   TFormObject ParseObject(int depth) {
     CheckDepth(depth);
+    // As many as the component reader takes: a checker applies the same limit.
+    if (++FObjects > MaxFormComponents)
+      Fail("more than " + std::to_string(MaxFormComponents) + " components in one form");
     TFormObject obj;
     obj.Line = FTok.Line;
     obj.Column = FTok.Column;
@@ -107,6 +111,8 @@ class TParser {
   }
 
   TFormValue ParseValue(int depth) {
+    if (++FValues > MaxFormValues)
+      Fail("more than " + std::to_string(MaxFormValues) + " values in one form");
     TFormValue v;
     v.Line = FTok.Line;
     v.Column = FTok.Column;
@@ -217,6 +223,8 @@ class TParser {
 
   TLexer FLexer;
   TToken FTok;
+  int FValues = 0;
+  int FObjects = 0;
 };
 
 }  // namespace

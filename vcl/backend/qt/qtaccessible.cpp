@@ -2,18 +2,23 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QPointer>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "qtconvert.h"
+#include "qtmenu.h"
 #include "qtwindows.h"
+#include "vcl/comctrls.h"
 #include "vcl/forms.h"
 #include "vcl/qt/qttesting.h"
 
@@ -29,6 +34,8 @@ QAccessible::Role RoleFor(TAccessibleRole role) {
       return QAccessible::StaticText;
     case TAccessibleRole::Graphic:
       return QAccessible::Graphic;
+    case TAccessibleRole::Separator:
+      return QAccessible::Separator;
     case TAccessibleRole::None:
       break;
   }
@@ -50,6 +57,43 @@ void CollectPresented(const TWinControl& window, std::vector<TControl*>& out) {
   }
 }
 
+// Every visible graphic control under `window`, whatever paints it.
+void CollectGraphic(const TWinControl& window, std::vector<TControl*>& out) {
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    TControl* c = window.Controls(i);
+    if (!c->Visible()) continue;
+    if (auto* win = dynamic_cast<TWinControl*>(c))
+      CollectGraphic(*win, out);
+    else
+      out.push_back(c);
+  }
+}
+
+// The labels, among the graphic controls of the control's form, whose focus
+// control it is.
+std::vector<TControl*> LabelControlsOf(const TWinControl& control) {
+  std::vector<TControl*> labels;
+  const TForm* form = control.ParentForm();
+  if (form == nullptr) return labels;
+  std::vector<TControl*> all;
+  CollectGraphic(*form, all);
+  for (TControl* c : all)
+    if (c->AccessibleInfo().LabelFor == &control) labels.push_back(c);
+  return labels;
+}
+
+// The control with the keyboard focus in a form when it is a graphic one.
+TControl* FocusedGraphic(const TWinControl* control) {
+  TForm* form = control != nullptr ? control->ParentForm() : nullptr;
+  TControl* focused = form != nullptr ? form->FocusedControl() : nullptr;
+  return focused != nullptr && dynamic_cast<TWinControl*>(focused) == nullptr ? focused : nullptr;
+}
+
+TPaintedWidget* PaintedWidgetOf(const TWinControl* control) {
+  if (control == nullptr || control->Peer() == nullptr) return nullptr;
+  return dynamic_cast<TPaintedWidget*>(static_cast<TQtPeer*>(control->Peer())->Widget());
+}
+
 // One graphic control, as a child of the window that paints it. It has no
 // QObject of its own; it lives in Qt's accessibility cache, and stops being
 // valid when its control or its window goes.
@@ -63,8 +107,15 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return FHost ? FHost->window()->windowHandle() : nullptr; }
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-      QAccessible::Relation) const override {
-    return {};
+      QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
+    const TControl* c = Control();
+    if (c == nullptr || !(match & QAccessible::Labelled)) return out;
+    // A label: the control it names is labelled by it.
+    if (TControl* target = c->AccessibleInfo().LabelFor)
+      if (QAccessibleInterface* iface = InterfaceOf(*target))
+        out.append({iface, QAccessible::Labelled});
+    return out;
   }
   QAccessibleInterface* focusChild() const override { return nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -161,8 +212,9 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
   QPointer<TPaintedWidget> FHost;
 };
 
-// A painted window: its own widget children as Qt presents them, followed
-// by the graphic controls it paints.
+// A painted window: its own widget children as Qt presents them (less the
+// pages of a page control, which its tabs hold), followed by the graphic
+// controls it paints. A form with a dialog frame is a dialog.
 class TPaintedAccessible : public QAccessibleWidget {
  public:
   explicit TPaintedAccessible(TPaintedWidget* widget)
@@ -173,29 +225,55 @@ class TPaintedAccessible : public QAccessibleWidget {
     for (const auto& [control, entry] : FChildren) QAccessible::deleteAccessibleInterface(entry.Id);
   }
 
-  int childCount() const override {
-    return QAccessibleWidget::childCount() + static_cast<int>(Presented().size());
+  QAccessible::Role role() const override {
+    const auto* form = FWidget ? dynamic_cast<const TForm*>(FWidget->Control()) : nullptr;
+    if (form != nullptr && FWidget->isWindow() && form->BorderStyle() == bsDialog)
+      return QAccessible::Dialog;
+    return QAccessibleWidget::role();
   }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    // One object has the focus: the link, not the window that paints it.
+    if (FWidget && FocusedGraphic(FWidget->Control()) != nullptr) s.focused = false;
+    if (FWidget && FWidget->isWindow()) s.modal = FWidget->windowModality() != Qt::NonModal;
+    return s;
+  }
+  QAccessibleInterface* parent() const override {
+    const auto* sheet = FWidget ? dynamic_cast<const TTabSheet*>(FWidget->Control()) : nullptr;
+    if (sheet != nullptr)
+      if (QAccessibleInterface* tab = PageTabOf(*sheet)) return tab;
+    return QAccessibleWidget::parent();
+  }
+
+  int childCount() const override { return static_cast<int>(Native().size() + Presented().size()); }
   QAccessibleInterface* child(int index) const override {
-    const int own = QAccessibleWidget::childCount();
-    if (index < own) return QAccessibleWidget::child(index);
+    if (index < 0) return nullptr;
+    const std::vector<QWidget*> native = Native();
+    const auto i = static_cast<std::size_t>(index);
+    if (i < native.size()) return QAccessible::queryAccessibleInterface(native[i]);
     const std::vector<TControl*> presented = Presented();
-    const auto i = static_cast<std::size_t>(index - own);
-    return i < presented.size() ? ChildFor(*presented[i]) : nullptr;
+    return i - native.size() < presented.size() ? ChildFor(*presented[i - native.size()]) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    const std::vector<QWidget*> native = Native();
     if (const auto* mine = dynamic_cast<const TControlAccessible*>(child)) {
       const std::vector<TControl*> presented = Presented();
       for (std::size_t i = 0; i < presented.size(); ++i)
-        if (presented[i] == mine->Control())
-          return QAccessibleWidget::childCount() + static_cast<int>(i);
+        if (presented[i] == mine->Control()) return static_cast<int>(native.size() + i);
       return -1;
     }
-    return QAccessibleWidget::indexOfChild(child);
+    for (std::size_t i = 0; i < native.size(); ++i)
+      if (native[i] == child->object()) return static_cast<int>(i);
+    return -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     // Native children lie above everything the window paints.
-    if (QAccessibleInterface* native = QAccessibleWidget::childAt(x, y)) return native;
+    for (QWidget* w : Native()) {
+      if (!w->isVisible()) continue;
+      QAccessibleInterface* c = QAccessible::queryAccessibleInterface(w);
+      if (c != nullptr && c->rect().contains(x, y)) return c;
+    }
     const std::vector<TControl*> presented = Presented();
     for (auto it = presented.rbegin(); it != presented.rend(); ++it) {
       QAccessibleInterface* c = ChildFor(**it);
@@ -226,17 +304,33 @@ class TPaintedAccessible : public QAccessibleWidget {
   }
 
  private:
+  // The child widgets shown as children here: not windows or menus (as Qt
+  // leaves them out), and not the pages that a page control's tabs hold;
+  // then the popup menus open for the window's controls.
+  std::vector<QWidget*> Native() const {
+    std::vector<QWidget*> out;
+    if (!FWidget) return out;
+    for (QObject* o : FWidget->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w == nullptr || w->isWindow() || qobject_cast<QMenu*>(w) != nullptr) continue;
+      if (auto* painted = dynamic_cast<TPaintedWidget*>(w);
+          painted != nullptr && dynamic_cast<TTabSheet*>(painted->Control()) != nullptr)
+        continue;
+      out.push_back(w);
+    }
+    if (FWidget->isWindow())
+      for (QWidget* menu : OpenMenusOf(FWidget)) out.push_back(menu);
+    return out;
+  }
   std::vector<TControl*> Presented() const {
     std::vector<TControl*> out;
     if (FWidget && FWidget->Control() != nullptr) CollectPresented(*FWidget->Control(), out);
     return out;
   }
   TControl* FocusedHere() const {
-    if (!FWidget || FWidget->Control() == nullptr) return nullptr;
-    TForm* form = FWidget->Control()->ParentForm();
-    TControl* focused = form != nullptr ? form->FocusedControl() : nullptr;
-    if (focused == nullptr || dynamic_cast<TWinControl*>(focused) != nullptr) return nullptr;
-    return focused->HostWindow() == FWidget->Control() ? focused : nullptr;
+    if (!FWidget) return nullptr;
+    TControl* focused = FocusedGraphic(FWidget->Control());
+    return focused != nullptr && focused->HostWindow() == FWidget->Control() ? focused : nullptr;
   }
 
   struct TEntry {
@@ -249,19 +343,53 @@ class TPaintedAccessible : public QAccessibleWidget {
 
 TAccessibilityListener gListener;
 
-// Hands an event to the listener a test set, then to Qt, which passes it on
-// to the screen reader's bus while one listens.
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (object == qApp && className == QLatin1String("QApplication"))
+    return NewApplicationAccessible();
+  if (auto* painted = dynamic_cast<TPaintedWidget*>(object)) return new TPaintedAccessible(painted);
+  if (auto* combo = dynamic_cast<TComboBoxWidget*>(object)) return NewComboBoxAccessible(combo);
+  if (auto* menu = dynamic_cast<TMenuWidget*>(object)) return NewMenuAccessible(menu);
+  if (auto* tabs = qobject_cast<QTabBar*>(object);
+      tabs != nullptr && dynamic_cast<TPageControlWidget*>(tabs->parentWidget()) != nullptr)
+    return NewPageTabsAccessible(tabs);
+  return nullptr;
+}
+
+}  // namespace
+
 void Announce(QAccessibleEvent& event) {
   if (gListener) gListener(&event);
   QAccessible::updateAccessibility(&event);
 }
 
-QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
-  if (auto* painted = dynamic_cast<TPaintedWidget*>(object)) return new TPaintedAccessible(painted);
-  return nullptr;
+QAccessibleInterface* InterfaceOf(TControl& control) {
+  if (auto* win = dynamic_cast<TWinControl*>(&control)) {
+    if (win->Peer() == nullptr) return nullptr;
+    return QAccessible::queryAccessibleInterface(static_cast<TQtPeer*>(win->Peer())->Widget());
+  }
+  if (control.AccessibleInfo().Role == TAccessibleRole::None) return nullptr;
+  TPaintedWidget* widget = PaintedWidgetOf(control.HostWindow());
+  if (widget == nullptr) return nullptr;
+  auto* window = dynamic_cast<TPaintedAccessible*>(QAccessible::queryAccessibleInterface(widget));
+  return window != nullptr ? window->ChildFor(control) : nullptr;
 }
 
-}  // namespace
+std::string LabelledName(const TWinControl& control) {
+  for (TControl* label : LabelControlsOf(control)) {
+    std::string name = label->AccessibleInfo().Name;
+    // The colon that ends a caption ("Open with:") is not part of the name.
+    while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
+QList<QAccessibleInterface*> LabelsOf(const TWinControl& control) {
+  QList<QAccessibleInterface*> out;
+  for (TControl* label : LabelControlsOf(control))
+    if (QAccessibleInterface* iface = InterfaceOf(*label)) out.append(iface);
+  return out;
+}
 
 TAccessibilityListener SetAccessibilityListener(TAccessibilityListener listener) {
   return std::exchange(gListener, std::move(listener));
@@ -280,9 +408,7 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change) {
   // always reported; without a screen reader Qt drops them at once.
   if (dynamic_cast<TWinControl*>(&control) != nullptr) return;
   if (control.AccessibleInfo().Role == TAccessibleRole::None) return;
-  TWinControl* host = control.HostWindow();
-  if (host == nullptr || host->Peer() == nullptr) return;
-  auto* widget = dynamic_cast<TPaintedWidget*>(static_cast<TQtPeer*>(host->Peer())->Widget());
+  TPaintedWidget* widget = PaintedWidgetOf(control.HostWindow());
   if (widget == nullptr) return;
   auto* window = dynamic_cast<TPaintedAccessible*>(QAccessible::queryAccessibleInterface(widget));
   if (window == nullptr) return;
@@ -318,6 +444,36 @@ void NotifyAccessibility(TControl& control, TAccessibleChange change) {
       break;
     }
   }
+}
+
+void AnnounceFocusSoon(QWidget* window, TFocusTold told) {
+  // Several reasons may come together (the menu closed, the window came
+  // back in front): the focus is told once, as widely as the widest asks.
+  static const char* const Pending = "vclFocusAnnouncePending";
+  if (window == nullptr) return;
+  const int asked = told == TFocusTold::AnyControl ? 2 : 1;
+  const int pending = window->property(Pending).toInt();
+  window->setProperty(Pending, std::max(pending, asked));
+  if (pending != 0) return;
+  QPointer<QWidget> target = window;
+  QTimer::singleShot(0, window, [target] {
+    if (!target) return;
+    const bool widgetsToo = target->property(Pending).toInt() == 2;
+    target->setProperty(Pending, 0);
+    // Not while another window is in front (a command opened one); the
+    // window system may not have handed the activation back yet.
+    const QWidget* active = QApplication::activeWindow();
+    if (!target->isVisible() || (active != nullptr && active != target)) return;
+    const TWinControl* control = ControlOf(target);
+    if (TControl* focused = FocusedGraphic(control)) {
+      NotifyAccessibility(*focused, TAccessibleChange::Focus);
+      return;
+    }
+    QWidget* focus = target->focusWidget();
+    if (!widgetsToo || focus == nullptr || focus == target) return;
+    QAccessibleEvent e(focus, QAccessible::Focus);
+    Announce(e);
+  });
 }
 
 }  // namespace vcl::qt

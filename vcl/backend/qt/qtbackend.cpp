@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <iostream>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "qtconvert.h"
 #include "qtdevice.h"
 #include "qtfonts.h"
+#include "qtmenu.h"
 #include "qtwindows.h"
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
@@ -31,6 +33,38 @@ namespace vcl::qt {
 namespace {
 
 TQtBackend* gInstalled = nullptr;
+
+// The watch may be freed by its own handler (the handler's owner went away);
+// the notifier that is running then goes at the next turn of the event loop,
+// and is deleted at once otherwise, so none outlives the application.
+class TQtDescriptorWatch : public TDescriptorWatch {
+ public:
+  TQtDescriptorWatch(int fd, std::function<void()> ready)
+      : FNotifier(new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read)) {
+    QObject::connect(FNotifier, &QSocketNotifier::activated, FNotifier,
+                     [this, ready = std::move(ready)] {
+                       bool freed = false;
+                       FFreed = &freed;
+                       ready();
+                       if (!freed) FFreed = nullptr;
+                     });
+  }
+  ~TQtDescriptorWatch() override {
+    FNotifier->setEnabled(false);
+    if (FFreed != nullptr) {
+      *FFreed = true;
+      FNotifier->deleteLater();
+    } else {
+      delete FNotifier;
+    }
+  }
+  TQtDescriptorWatch(const TQtDescriptorWatch&) = delete;
+  TQtDescriptorWatch& operator=(const TQtDescriptorWatch&) = delete;
+
+ private:
+  QSocketNotifier* FNotifier;
+  bool* FFreed = nullptr;  // set while the handler runs
+};
 
 // Puts a window where its form asks to be: at its Left and Top as designed,
 // or centred on the screen.
@@ -52,33 +86,6 @@ void Place(TForm& form, QWidget& w) {
       break;
     default:
       break;
-  }
-}
-
-void AddItems(QMenu& qmenu, TMenuItem& parent,
-              std::vector<std::pair<QAction*, TMenuItem*>>& actions) {
-  for (int i = 0; i < parent.Count(); ++i) {
-    TMenuItem* item = parent.Items(i);
-    if (item->IsLine()) {
-      qmenu.addSeparator();
-      continue;
-    }
-    // '&' marks the mnemonic in both worlds, and "&&" is a literal '&'.
-    const QString caption = ToQString(item->Caption());
-    if (item->Count() > 0) {
-      QMenu* sub = qmenu.addMenu(caption);
-      sub->setEnabled(item->Enabled());
-      AddItems(*sub, *item, actions);
-      continue;
-    }
-    QAction* action = qmenu.addAction(caption);
-    action->setEnabled(item->Enabled());
-    if (item->Default()) {
-      QFont f = action->font();
-      f.setBold(true);
-      action->setFont(f);
-    }
-    actions.emplace_back(action, item);
   }
 }
 
@@ -227,21 +234,26 @@ int TQtBackend::ShowModal(TForm& form) {
 
 // ---- menus and dialogs -------------------------------------------------------------
 
-void TQtBackend::Popup(TPopupMenu& menu, int x, int y) {
+void TQtBackend::Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) {
   if (!CanAskUser()) {
     SayNoDisplay("the menu closes with nothing chosen");
     return;
   }
-  QMenu qmenu;
-  std::vector<std::pair<QAction*, TMenuItem*>> actions;
-  AddItems(qmenu, *menu.Items(), actions);
-  DriveSoon(&qmenu);
-  QAction* chosen = qmenu.exec(QPoint(x, y));
-  for (auto& [action, item] : actions)
-    if (action == chosen) {
-      item->Click();
-      return;
-    }
+  // The window of the control the menu belongs to: once the menu has gone,
+  // a screen reader hears again which control has the keyboard focus.
+  QPointer<QWidget> owner = QApplication::activeWindow();
+  if (auto* control = dynamic_cast<TControl*>(menu.Owner()))
+    if (TWinControl* host = control->HostWindow(); host != nullptr && host->Peer() != nullptr)
+      owner = static_cast<TQtPeer*>(host->Peer())->Widget()->window();
+  TMenuItem* chosen = nullptr;
+  {
+    TMenuWidget qmenu(*menu.Items(), trigger);
+    qmenu.setOwnerWindow(owner);
+    DriveSoon(&qmenu);
+    chosen = qmenu.ItemOf(qmenu.exec(QPoint(x, y)));
+  }
+  if (chosen != nullptr) chosen->Click();
+  if (owner) AnnounceFocusSoon(owner, TFocusTold::AnyControl);
 }
 
 TMessageAnswer TQtBackend::MessageBox(const TMessageBoxRequest& request) {
@@ -358,6 +370,10 @@ TColor FromQColor(const QColor& c) {
   return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 }  // namespace
+
+std::unique_ptr<TDescriptorWatch> TQtBackend::WatchDescriptor(int fd, std::function<void()> ready) {
+  return std::make_unique<TQtDescriptorWatch>(fd, std::move(ready));
+}
 
 std::optional<TColor> TQtBackend::SystemColor(int index) {
   const QPalette palette = QGuiApplication::palette();

@@ -33,7 +33,7 @@ class TQtBackend : public TBackend {
   void HideForm(TForm& form) override;
   int ShowModal(TForm& form) override;
 
-  void Popup(TPopupMenu& menu, int x, int y) override;
+  void Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) override;
   TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
 
@@ -43,6 +43,8 @@ class TQtBackend : public TBackend {
   // System colours from the application's palette, which follows the desktop's theme.
   std::optional<TColor> SystemColor(int index) override;
   void AccessibilityChanged(TControl& control, TAccessibleChange change) override;
+  // A socket notifier on the descriptor, in the application's event loop.
+  std::unique_ptr<TDescriptorWatch> WatchDescriptor(int fd, std::function<void()> ready) override;
 
   TModalDriver Driver;
 

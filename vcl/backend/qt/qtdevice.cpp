@@ -16,6 +16,7 @@
 
 #include "qtconvert.h"
 #include "qtfonts.h"
+#include "vcl/limits.h"
 #include "vcl/private/paintedpicture.h"
 
 namespace vcl::qt {
@@ -267,12 +268,31 @@ void Shape(TShapedText& shaped, const TResolvedFont& resolved, std::string_view 
   shaped.Shaped = true;
 }
 
+// Texts longer than this are measured piece by piece: Qt counts widths in
+// 26.6 fixed point, which overflows past 33 million pixels, and a width past
+// the coordinate limit is not worth measuring to the end.
+constexpr std::size_t kMeasuredPiece = 4096;
+
+int Measure(const TResolvedFont& resolved, std::string_view text) {
+  if (text.size() <= kMeasuredPiece) return resolved.Metrics.horizontalAdvance(ToQString(text));
+  std::int64_t width = 0;
+  std::size_t at = 0;
+  while (at < text.size() && width <= MaxCoordinate) {
+    std::size_t end = std::min(text.size(), at + kMeasuredPiece);
+    // Pieces end on a character boundary.
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    width += resolved.Metrics.horizontalAdvance(ToQString(text.substr(at, end - at)));
+    at = end;
+  }
+  return ClampCoordinate(width);
+}
+
 }  // namespace
 
 int TextWidth(const TFont& font, std::string_view text) {
   if (text.empty()) return 0;
   TShapedText& shaped = *TTextCache::Instance().Find(font, text);
-  if (shaped.Width < 0) shaped.Width = ResolveFont(font).Metrics.horizontalAdvance(ToQString(text));
+  if (shaped.Width < 0) shaped.Width = Measure(ResolveFont(font), text);
   return shaped.Width;
 }
 
@@ -283,7 +303,7 @@ const std::shared_ptr<TShapedText>& ShapedFor(const TFont& font, std::string_vie
   const std::shared_ptr<TShapedText>& shaped = TTextCache::Instance().Find(font, text);
   if (!shaped->Shaped || shaped->Width < 0) {
     const TResolvedFont& resolved = ResolveFont(font);
-    if (shaped->Width < 0) shaped->Width = resolved.Metrics.horizontalAdvance(ToQString(text));
+    if (shaped->Width < 0) shaped->Width = Measure(resolved, text);
     if (!shaped->Shaped) Shape(*shaped, resolved, text);
   }
   return shaped;
@@ -329,6 +349,19 @@ void TQtCanvasDevice::Restore() {
 void TQtCanvasDevice::IntersectClip(const TRect& rect) {
   const QRect r = QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).translated(FState.Origin);
   FState.Clip = FState.Clip ? *FState.Clip & r : r;
+}
+
+std::optional<TRect> TQtCanvasDevice::VisibleBounds() const {
+  // A transformed painter draws elsewhere than its co-ordinates say.
+  if (FPainter.device() == nullptr || FPainter.transform().type() > QTransform::TxTranslate)
+    return std::nullopt;
+  QRect r(QPoint(0, 0), QSize(FPainter.device()->width(), FPainter.device()->height()));
+  r.translate(-FPainter.transform().map(QPoint(0, 0)));
+  if (FState.Clip) r &= *FState.Clip;
+  if (FOwnerClip) r &= FOwnerClip->boundingRect();
+  r.translate(-FState.Origin);
+  if (r.isEmpty()) return TRect{0, 0, 0, 0};
+  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 bool TQtCanvasDevice::ClipFor(const QRect& bounds) {

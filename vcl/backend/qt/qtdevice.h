@@ -44,6 +44,7 @@ class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
   void Restore() override;
   void Translate(int dx, int dy) override { FState.Origin += QPoint(dx, dy); }
   void IntersectClip(const TRect& rect) override;
+  std::optional<TRect> VisibleBounds() const override;
 
  private:
   struct TState {

@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <optional>
 
+#include "qtaccessible.h"
 #include "qtconvert.h"
 #include "qtdevice.h"
 #include "vcl/comctrls.h"
@@ -197,6 +198,13 @@ void TFormWindow::SyncFromForm() {
   if (windowFlags() != flags) setWindowFlags(flags);
   if (form->BorderStyle() == bsDialog || form->BorderStyle() == bsSingle)
     setFixedSize(form->ClientWidth(), form->ClientHeight());
+}
+
+bool TFormWindow::event(QEvent* e) {
+  // Back in front (a menu, a dialog or another program closed): the screen
+  // reader hears where the keyboard focus is, also when a link has it.
+  if (e->type() == QEvent::WindowActivate) AnnounceFocusSoon(this, TFocusTold::GraphicControl);
+  return TPaintedWidget::event(e);
 }
 
 void TFormWindow::keyPressEvent(QKeyEvent* e) {

@@ -79,6 +79,7 @@ class TFormWindow : public TPaintedWidget {
   void SyncText() override { SyncFromForm(); }
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* e) override;
@@ -120,6 +121,7 @@ class TComboBoxWidget : public QComboBox, public TControlWidget {
 class TPageControlWidget : public TPaintedWidget {
  public:
   TPageControlWidget(TPageControl& pages, QWidget* parent);
+  QTabBar* Tabs() const { return FTabs; }
   void SyncFromControl();
   void SyncState() override { SyncFromControl(); }
 

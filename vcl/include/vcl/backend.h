@@ -5,6 +5,7 @@
 // backend runs on the null backend, which shows nothing and keeps no record.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace vcl {
 
 class TForm;
 class TPopupMenu;
+enum class TPopupTrigger : std::uint8_t;
 class TOpenDialog;
 class TButton;
 class TComboBox;
@@ -84,6 +86,11 @@ class VCL_EXPORT TCanvasDevice {
   virtual void Restore() = 0;
   virtual void Translate(int dx, int dy) = 0;
   virtual void IntersectClip(const TRect& rect) = 0;
+  // The part of the surface that drawing can reach now (the surface within
+  // the current clip), relative to the current origin; nullopt where the
+  // device cannot tell, and everything may be seen. Text beyond it is
+  // neither measured in full nor drawn.
+  virtual std::optional<TRect> VisibleBounds() const { return std::nullopt; }
 };
 
 // The platform's window behind a windowed control. The control creates it
@@ -105,6 +112,13 @@ class VCL_EXPORT TWindowPeer {
   // A window may be freed while the platform is inside one of its own
   // handlers; the peer then lets go of the control at once and of its
   // native window later.
+};
+
+// A watch that a backend keeps on a file descriptor for its caller; freeing
+// it ends the watch.
+class VCL_EXPORT TDescriptorWatch {
+ public:
+  virtual ~TDescriptorWatch();
 };
 
 // Message boxes, by name.
@@ -155,8 +169,9 @@ class VCL_EXPORT TBackend {
   virtual void FormDestroyed(TForm& /*form*/) {}
 
   // ---- menus and dialogs ----
-  // Shows the menu at a screen point and runs the chosen item's Click.
-  virtual void Popup(TPopupMenu& menu, int x, int y) = 0;
+  // Shows the menu at a screen point and runs the chosen item's Click; a
+  // menu asked for from the keyboard opens with its first entry active.
+  virtual void Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) = 0;
   virtual TMessageAnswer MessageBox(const TMessageBoxRequest& request) = 0;
   // Runs the open-file dialog; true when the user accepted a file, whose
   // full path is then in the dialog's FileName.
@@ -175,6 +190,13 @@ class VCL_EXPORT TBackend {
   // Assistive technology (a screen reader) should re-read what `control`
   // tells of itself (TControl::AccessibleInfo).
   virtual void AccessibilityChanged(TControl& /*control*/, TAccessibleChange /*change*/) {}
+
+  // ---- files ----
+  // Calls `ready` on the GUI thread, from the event loop, whenever `fd` has
+  // something to read, until the returned watch is freed; `ready` reads what
+  // is there. nullptr where the backend runs no event loop (the null backend):
+  // the caller then waits on `fd` itself, with poll(2) or its own loop.
+  virtual std::unique_ptr<TDescriptorWatch> WatchDescriptor(int fd, std::function<void()> ready);
 };
 
 // Text metrics of a platform without fonts: every character (code point) is
@@ -198,7 +220,7 @@ class VCL_EXPORT TNullBackend : public TBackend {
   void ShowForm(TForm& form) override;
   void HideForm(TForm& form) override;
   int ShowModal(TForm& form) override;
-  void Popup(TPopupMenu& menu, int x, int y) override;
+  void Popup(TPopupMenu& menu, int x, int y, TPopupTrigger trigger) override;
   TMessageAnswer MessageBox(const TMessageBoxRequest& request) override;
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
   void SetClipboardText(const std::string& text) override;

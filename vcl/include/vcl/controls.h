@@ -55,8 +55,10 @@ inline constexpr TKeyCode VK_DELETE = 0x2E;
 inline constexpr TKeyCode VK_APPS = 0x5D;  // the context-menu key
 inline constexpr TKeyCode VK_F10 = 0x79;
 
+class TControl;
+
 // What assistive technology (a screen reader) is told a control is.
-enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic };
+enum class TAccessibleRole : std::uint8_t { None, Link, StaticText, Graphic, Separator };
 enum class TAccessibleAction : std::uint8_t { Press, ShowMenu };
 // What changed about a control that assistive technology should re-read.
 enum class TAccessibleChange : std::uint8_t { Name, Description, State, Focus };
@@ -74,6 +76,9 @@ struct VCL_EXPORT TAccessibleInfo {
   bool Traversed = false;  // a link already visited
   bool CanPress = false;
   bool CanShowMenu = false;
+  // The control a label names (its focus control): that control is then
+  // "labelled by" this one and takes its text as its name.
+  TControl* LabelFor = nullptr;
 };
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
@@ -94,7 +99,6 @@ enum TControlStyleFlag : std::uint8_t {
 };
 using TControlStyle = TSet<TControlStyleFlag, std::uint16_t>;
 
-class TControl;
 class TWinControl;
 class TCanvas;
 class TBackend;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "vcl/controls.h"
@@ -71,6 +72,8 @@ class VCL_EXPORT TBevel : public TGraphicControl {
   void setShape(TBevelShape value);
   TBevelStyle Style() const { return FStyle; }
   void setStyle(TBevelStyle value);
+  // A line is a separator; a box, a frame or a spacer says nothing.
+  TAccessibleInfo AccessibleInfo() const override;
 
  protected:
   void Paint() override;
@@ -111,12 +114,19 @@ class VCL_EXPORT TImage : public TGraphicControl {
   void setCenter(bool value);
   bool Transparent() const { return FTransparent; }
   void setTransparent(bool value);
+  // What a screen reader calls the picture where it has no hint; a picture
+  // with neither is decoration and is not presented.
+  const std::string& AccessibleName() const { return FAccessibleName; }
+  void setAccessibleName(const std::string& value);
+  // A graphic named by its hint (the part before '|') or its accessible name.
+  TAccessibleInfo AccessibleInfo() const override;
 
  protected:
   void Paint() override;
 
  private:
   void PictureChanged();
+  std::string FAccessibleName;
   std::unique_ptr<TBitmap> FPicture;
   bool FAutoSize = DefaultAutoSize;
   bool FCenter = DefaultCenter;

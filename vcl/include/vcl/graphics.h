@@ -269,9 +269,9 @@ class TCanvasDevice;  // backend.h
 // A DrawText call that its caller makes again and again: the lines, ellipsis
 // and runs are worked out once and the runs prepared by the backend, then
 // reused for as long as the text, the font's face, height and style, the
-// flags, the rectangle's size and the backend stay the same. The caller keeps
-// one for each text it draws and passes it to TCanvas::DrawText. What it
-// keeps is the canvas's own business.
+// flags, the rectangle's size, the part of it that can be seen and the backend
+// stay the same. The caller keeps one for each text it draws and passes it to
+// TCanvas::DrawText. What it keeps is the canvas's own business.
 class VCL_EXPORT TKeptText {
  public:
   TKeptText() noexcept;

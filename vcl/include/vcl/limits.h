@@ -19,6 +19,12 @@ inline constexpr std::uint64_t MaxFormFileSize = std::uint64_t{8} * 1024 * 1024;
 // hold a few hundred.
 inline constexpr int MaxFormComponents = 128 * 1024;
 
+// Values in one form: each property's value and each item of a list, set or
+// collection. A value costs about 150 bytes once parsed, so two-byte values
+// filling a file at the size limit would cost 600 MB; real forms hold a few
+// thousand.
+inline constexpr int MaxFormValues = 1024 * 1024;
+
 // Positions and sizes of controls. Sums along a chain of nested controls
 // (at most MaxFormNesting deep) stay far inside an int.
 inline constexpr int MaxCoordinate = 4 * 1024 * 1024;
@@ -44,7 +50,8 @@ class VCL_EXPORT EOutOfMemory : public Exception {
 // rendered to an image.
 VCL_EXPORT void CheckRenderSize(std::int64_t width, std::int64_t height);
 
-// Clamps a position or size to +-MaxCoordinate.
-VCL_EXPORT int ClampCoordinate(int value);
+// Clamps a position or size to +-MaxCoordinate; sums and products of
+// coordinates are computed in 64 bits and clamped with this.
+VCL_EXPORT int ClampCoordinate(std::int64_t value);
 
 }  // namespace vcl

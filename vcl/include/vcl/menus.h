@@ -1,6 +1,7 @@
 #pragma once
 // Menus: items and popup menus.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ class VCL_EXPORT TMenuItem : public TComponent {
   std::vector<TMenuItem*> FItems;
 };
 
+// How a menu was asked for. A menu opened from the keyboard (the menu key,
+// Shift+F10, a screen reader's request) starts with its first entry active,
+// so that it can be read and chosen at once; one under the mouse does not.
+enum class TPopupTrigger : std::uint8_t { Mouse, Keyboard };
+
 class VCL_EXPORT TPopupMenu : public TComponent {
   VCL_DECLARE_CLASS(TPopupMenu)
 
@@ -62,9 +68,14 @@ class VCL_EXPORT TPopupMenu : public TComponent {
   // Shows the menu at a screen point; the platform's menu loop runs inside
   // and the chosen item's Click runs before this returns.
   virtual void Popup(int x, int y);
+  // The same for a keyboard user: Popup runs with Trigger() Keyboard.
+  void PopupFromKeyboard(int x, int y);
+  // What asked for the menu that Popup shows.
+  TPopupTrigger Trigger() const { return FTrigger; }
 
  private:
   TMenuItem* FItems;
+  TPopupTrigger FTrigger = TPopupTrigger::Mouse;
 };
 
 }  // namespace vcl

@@ -32,10 +32,13 @@ class VCL_EXPORT TLabel : public TGraphicControl {
   void Notification(TComponent* component, TOperation operation) override;
   bool DialogChar(std::string_view letter) override;
   void Loaded() override;
+  // Static text named by its caption as shown (without '&' marks); it
+  // labels its focus control.
+  TAccessibleInfo AccessibleInfo() const override;
 
  protected:
   void Paint() override;
-  void TextChanged() override { AdjustBounds(); }
+  void TextChanged() override;
   void FontChanged() override;
 
  private:

@@ -21,16 +21,20 @@ class VCL_EXPORT Exception : public std::exception {
   std::string FMessage;
 };
 
-// A failed input or output operation: the message as usual, and the system's
-// error code (an errno value) for hosts that want the reason.
+// A failed input or output operation: the message as usual, the system's
+// error code (an errno value) for hosts that want the reason, and the reason
+// in words where the code alone would lose it ("not a regular file (a FIFO)"
+// is EINVAL, whose own text says "Invalid argument").
 class VCL_EXPORT EInOutError : public Exception {
  public:
-  EInOutError(std::string message, int errorCode)
-      : Exception(std::move(message)), FErrorCode(errorCode) {}
+  EInOutError(std::string message, int errorCode, std::string reason = {})
+      : Exception(std::move(message)), FErrorCode(errorCode), FReason(std::move(reason)) {}
   int ErrorCode() const noexcept { return FErrorCode; }
+  const std::string& Reason() const noexcept { return FReason; }
 
  private:
   int FErrorCode;
+  std::string FReason;
 };
 
 // Unicode-aware text helpers on UTF-8 strings (ICU underneath).
@@ -61,7 +65,11 @@ VCL_EXPORT std::string StripAccelerator(std::string_view caption);
 // symbolic link is followed to the regular file it names, and that file is
 // replaced; a link that cannot be resolved (dangling, a loop, or pointing at
 // something without a name such as a pipe) is an error, as is a name for a
-// folder, device, FIFO or socket: nothing on disk changes then.
+// folder, device, FIFO or socket: nothing on disk changes then. A link in a
+// sticky folder that everyone may write to (such as /tmp) is followed only
+// when it belongs to the saving user or to the folder's owner, as the
+// kernel's rule for opens through such links has it; otherwise the save fails
+// with EACCES.
 //
 // An existing file keeps its permission bits and, where the process may
 // change them, its owner and group. Being a new file, the result no longer
@@ -69,8 +77,10 @@ VCL_EXPORT std::string StripAccelerator(std::string_view caption);
 //
 // On any failure the old file is left as it was, no temporary file stays
 // behind, and an EInOutError names the file and the reason, with the errno
-// value: EISDIR for a folder, EINVAL for another kind of file that is not
-// regular, the system's own code otherwise.
+// value and the reason in words (Reason): EISDIR for a folder, EINVAL for
+// another kind of file that is not regular ("not a regular file (a FIFO)"),
+// EACCES for a stranger's link in a shared sticky folder, the system's own
+// code otherwise.
 VCL_EXPORT void WriteFileAtomically(const std::string& fileName, std::string_view contents);
 
 }  // namespace vcl

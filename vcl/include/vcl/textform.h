@@ -113,6 +113,13 @@ VCL_EXPORT std::string WriteTextForm(const TFormObject& root);
 // Equal content, positions ignored.
 VCL_EXPORT bool SameFormContent(const TFormObject& a, const TFormObject& b);
 
+// The whole text of a form file, read without going past the size limit
+// (vcl/limits.h): a regular file larger than the limit is refused before it
+// is read, a pipe is read up to the limit and refused there, and a device,
+// socket or folder is refused as not a regular file. Raises Exception with
+// the path and the reason in words.
+VCL_EXPORT std::string ReadFormText(const std::string& path);
+
 // --- Component layer (in the vcl library) ---
 
 // Constructs the root by its class name from the class registry, owned by
