@@ -31,8 +31,11 @@
 namespace {
 
 vcl::qt::TQtApplication& App() {
-  static vcl::qt::TQtApplication app;
-  return app;
+  // Never destroyed: a static application would be torn down by the exit
+  // handlers after parts of Qt it still uses, and the program would crash
+  // on its way out.
+  static auto* app = new vcl::qt::TQtApplication;
+  return *app;
 }
 
 constexpr const char* kHeader =

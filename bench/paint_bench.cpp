@@ -62,9 +62,12 @@ QSize Area(int /*n*/) {
 }
 
 vcl::qt::TQtApplication& App() {
-  static vcl::qt::TQtApplication app;
+  // Never destroyed: a static application would be torn down by the exit
+  // handlers after parts of Qt it still uses, and the program would crash
+  // on its way out.
+  static auto* app = new vcl::qt::TQtApplication;
   urllabel::InitializeModule();
-  return app;
+  return *app;
 }
 
 // N link controls streamed in the way the form reader does.
