@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -31,6 +29,11 @@
 #include "vcl/qt/qttesting.h"
 #include "vcl/shellapi.h"
 #include "vcl/textform.h"
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's runtime has it; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace urllabel;
 using testing_support::TScopedUrlBase;
