@@ -16,6 +16,7 @@
 
 #include "urllabel/history.h"
 #include "urllabel/urllabel.h"
+#include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/textform.h"
 
@@ -55,6 +56,7 @@ constexpr TOption kOptions[] = {
      "--shared-history with the default file (under $XDG_DATA_HOME or ~/.local/share)"},
     {"--save-visited", "FILE", "at the end, save the visited addresses to FILE"},
     {"--save-other", "FILE", "at the end, save the addresses not visited to FILE"},
+    {"--save-form", "FILE", "at the end, write the form as it is then to FILE"},
     {"--screenshot", "FILE", "render the form to the PNG file FILE instead of showing it"},
     {"--no-window", "", "neither show the form nor render it"},
     {"--help", "", "show this help and exit (also -h)"},
@@ -121,7 +123,7 @@ TCommandLine Parse(const std::vector<std::string>& args) {
     if (a == "--history" || a == "--shared-history" || a == "--default-history") {
       line.History = value;
       line.HistoryMode = a == "--history" ? urllabel::hmPrivate : urllabel::hmShared;
-    } else if (a == "--save-visited" || a == "--save-other")
+    } else if (a == "--save-visited" || a == "--save-other" || a == "--save-form")
       line.Saves.emplace_back(a, value);
     else if (a == "--screenshot")
       line.Screenshot = value;
@@ -156,16 +158,29 @@ std::unique_ptr<urllabel::TUrlHistory> AttachHistory(const TCommandLine& line) {
   }
 }
 
-// Reports every activation on standard output.
-void WatchActivations(vcl::TComponent& form) {
+// Reports every activation on standard output, and a failed one in the
+// window too: which link, which URL, and why, in the desktop's own words.
+void WatchActivations(vcl::TForm& form) {
   for (int i = 0; i < form.ComponentCount(); ++i) {
     auto* link = dynamic_cast<TUrlLabel*>(form.Components(i));
     if (link == nullptr || link->OnAfterExecuted()) continue;
     link->setOnAfterExecuted(urllabel::TAfterExecuteEvent(
-        [link](vcl::TObject*, std::int32_t result) {
-          std::cout << (result > 32 ? "Opened " : "Could not open ")
-                    << urllabel::PrintableAddress(link->Url()) << " (result " << result << ")"
-                    << std::endl;
+        [&form](vcl::TObject*, std::int32_t result) {
+          const urllabel::TActivationReport& last = urllabel::UrlBase->LastActivation();
+          const std::string url = urllabel::PrintableAddress(last.Url);
+          if (result > 32) {
+            std::cout << "Opened " << url << " (result " << result << ")" << std::endl;
+            return;
+          }
+          const std::string with = last.Application.empty()
+                                       ? ""
+                                       : " with " + urllabel::PrintableAddress(last.Application);
+          std::cout << "Could not open " << url << with << " (link " << last.LinkName << ", result "
+                    << result << "): " << vcl::PrintableText(last.Reason) << std::endl;
+          vcl::MessageBox(vcl::Application != nullptr ? vcl::Application->Handle() : 0,
+                          "Could not open the link " + last.LinkName + with + ".\n\nURL: " + url +
+                              "\n\n" + vcl::PrintableText(last.Reason) + ".",
+                          form.Caption(), vcl::MB_OK | vcl::MB_ICONWARNING);
         },
         link));
   }
@@ -279,6 +294,11 @@ int main(int argc, char** argv) {
 #endif
     // What the user clicked in the window counts: the lists are saved last.
     for (const auto& [a, file] : line.Saves) {
+      if (a == "--save-form") {
+        std::cout << "\nWriting the form to " << file << "\n";
+        vcl::WriteFileAtomically(file, vcl::WriteComponentToText(*form));
+        continue;
+      }
       std::cout << "\nSaving " << (a == "--save-other" ? "OtherUrls" : "VisitedUrlList") << " to "
                 << file << "\n";
       urllabel::UrlBase->SaveToFile(a == "--save-other", file);

@@ -31,11 +31,8 @@
 namespace {
 
 vcl::qt::TQtApplication& App() {
-  // Never destroyed: a static application would be torn down by the exit
-  // handlers after parts of Qt it still uses, and the program would crash
-  // on its way out.
-  static auto* app = new vcl::qt::TQtApplication;
-  return *app;
+  static vcl::qt::TQtApplication app;
+  return app;
 }
 
 constexpr const char* kHeader =

@@ -62,12 +62,9 @@ QSize Area(int /*n*/) {
 }
 
 vcl::qt::TQtApplication& App() {
-  // Never destroyed: a static application would be torn down by the exit
-  // handlers after parts of Qt it still uses, and the program would crash
-  // on its way out.
-  static auto* app = new vcl::qt::TQtApplication;
+  static vcl::qt::TQtApplication app;
   urllabel::InitializeModule();
-  return *app;
+  return app;
 }
 
 // N link controls streamed in the way the form reader does.

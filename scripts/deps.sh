@@ -52,6 +52,7 @@ urllabel_ensure_packages() {
 
 # urllabel_build BUILD_DIR TARGET... : configures (Qt backend on) and builds
 # the targets, telling the user what happens; the log's tail on failure.
+# URLLABEL_BUILD_TYPE chooses the build type (default RelWithDebInfo).
 urllabel_build() {
   local dir=$1
   shift
@@ -61,7 +62,7 @@ urllabel_build() {
     echo "First build into $dir: this takes a few minutes on two cores." >&2
   fi
   echo "Building $* (log: $log)..." >&2
-  if ! { cmake -S "$URLLABEL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DURLLABEL_WITH_QT=ON &&
+  if ! { cmake -S "$URLLABEL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${URLLABEL_BUILD_TYPE:-RelWithDebInfo}" -DURLLABEL_WITH_QT=ON &&
          cmake --build "$dir" -j"$(nproc)" --target "$@"; } >"$log" 2>&1; then
     echo "The build failed; the end of $log:" >&2
     tail -n 30 "$log" >&2

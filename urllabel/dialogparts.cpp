@@ -48,6 +48,19 @@ vcl::TLabel* NewLabel(vcl::TWinControl* parent, int left, int top, int width, in
   return label;
 }
 
+vcl::TLabel* NewValueLabel(vcl::TWinControl* parent, int left, int top, int width, int height,
+                           const std::string& text, const std::string& hint) {
+  vcl::TLabel* label = NewLabel(parent, left, top, width, height, ShownAsIs(text), false);
+  label->setEllipsisPosition(vcl::epEndEllipsis);
+  if (label->TextFits()) {
+    if (!hint.empty()) label->setHint(hint);
+    return label;
+  }
+  label->setHint(text);
+  if (!label->ShowHint()) label->setShowHint(true);
+  return label;
+}
+
 vcl::TBevel* NewBottomLine(vcl::TWinControl* parent, int left, int top, int width, int height) {
   auto* bevel = vcl::NewControl<vcl::TBevel>(parent, parent, left, top, width, height);
   bevel->setShape(vcl::bsBottomLine);

@@ -36,6 +36,11 @@ vcl::TPanel* NewButtonPanel(vcl::TWinControl* parent, int left, int top, int wid
 // A label; AutoSize off keeps the given size whatever the text.
 vcl::TLabel* NewLabel(vcl::TWinControl* parent, int left, int top, int width, int height,
                       const std::string& caption, bool autoSize = true);
+// A label of fixed size for a text taken from the link (headings, values):
+// shown as it is, ending in "..." where it is too wide; then the whole text
+// is its hint, shown on the mouse. `hint` is its hint while it fits.
+vcl::TLabel* NewValueLabel(vcl::TWinControl* parent, int left, int top, int width, int height,
+                           const std::string& text, const std::string& hint = {});
 // An etched line along the bottom of the given bounds.
 vcl::TBevel* NewBottomLine(vcl::TWinControl* parent, int left, int top, int width, int height);
 // The globe picture PROPBMP at the dialogs' top left corner.

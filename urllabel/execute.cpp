@@ -32,6 +32,7 @@ void TUrlBase::ExecuteMe(TUrlLabel* Link) {
   const int result = app.empty()
                          ? vcl::ShellExecute(owner, "open", url, nullptr, ".", vcl::SW_SHOWNORMAL)
                          : vcl::ShellExecute(owner, "open", app, &url, ".", vcl::SW_SHOWNORMAL);
+  FLastActivation = {Link->Name(), url, app, result, result > 32 ? "" : vcl::LastShellError()};
   if (result > 32) {
     Link->setVisited(true);
     if (!alive) return;

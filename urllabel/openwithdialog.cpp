@@ -8,11 +8,59 @@
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/shellapi.h"
 #include "vcl/stdctrls.h"
 
 namespace urllabel {
 
 using vcl::NewControl;
+
+namespace {
+
+// What the application list stands for when OK is pressed: the program to
+// start (empty: the desktop's association), or why nothing can be started.
+struct TAppChoice {
+  std::string App;
+  std::string Why;
+};
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A listed entry is launched as it stands, as an installed application is.
+// A text typed with no entry selected names a program: a path, or a bare
+// name looked up on PATH, which must be there and may be run.
+TAppChoice ChosenApp(const vcl::TComboBox& combo) {
+  const vcl::TStringList& items = *combo.Items();
+  int index = combo.ItemIndex();
+  const std::string typed = Trimmed(combo.Text());
+  if (index < 0 && !typed.empty()) index = items.IndexOf(typed);
+  if (index >= 0) {
+    const std::string& entry = items.Strings(index);
+    return {entry == detail::AssociatedAppEntry ? std::string() : entry, {}};
+  }
+  if (typed.empty()) return {{}, "Choose an application from the list, or type a program's name"};
+  const std::string program = vcl::FindProgram(typed);
+  if (program.empty())
+    return {{},
+            typed.find('/') != std::string::npos
+                ? "There is no program " + typed
+                : "No program named " + typed + " was found: no folder on PATH holds one"};
+  if (const std::string why = vcl::ProgramRefusal(program); !why.empty())
+    return {{}, program + " cannot be run: " + why};
+  return {program, {}};
+}
+
+void Tell(const vcl::TForm* form, const std::string& text) {
+  const std::intptr_t owner = vcl::Application != nullptr ? vcl::Application->Handle() : 0;
+  vcl::MessageBox(owner, text + ".", form != nullptr ? form->Caption() : std::string(),
+                  vcl::MB_OK | vcl::MB_ICONWARNING);
+}
+
+}  // namespace
 
 void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   const std::string service = LinkServiceName(Link->LinkType());
@@ -25,8 +73,7 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   auto* content = NewControl<vcl::TPanel>(outer, outer, 5, 5, 383, 155);
   content->setAlign(vcl::alClient);
   content->setTabOrder(1);
-  detail::NewLabel(content, 76, 24, 280, 13, "TUrlLabel: " + detail::ShownAsIs(Link->Caption()),
-                   false);
+  detail::NewValueLabel(content, 76, 24, 280, 13, "TUrlLabel: " + Link->Caption());
   detail::NewDialogPicture(content);
   detail::NewBottomLine(content, 10, 40, 350, 18);
   detail::NewBottomLine(content, 10, 97, 350, 18);
@@ -69,6 +116,17 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   ok->setDefault(true);
   ok->setModalResult(vcl::mrOk);
   ok->setTabOrder(2);
+  // A typed name that finds no program is said at once, and the dialog stays.
+  ok->setOnClick(vcl::TNotifyEvent(
+      [combo](vcl::TObject*) {
+        const TAppChoice choice = ChosenApp(*combo);
+        if (choice.Why.empty()) return;
+        vcl::TForm* dialog = combo->ParentForm();
+        Tell(dialog, choice.Why);
+        if (dialog != nullptr) dialog->setModalResult(vcl::mrNone);
+        combo->SetFocus();
+      },
+      this));
 
   form->setActiveControl(ok);
   detail::PlaceBelow(*form, *Link);
@@ -80,20 +138,24 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
 }
 
 void TUrlBase::LaunchWithChosenApp(TUrlLabel* Link) {
-  // Only a listed entry is launched: a text typed into the edit field has
-  // passed no existence check, so it is never started as a program.
-  const int index = FAppCombo->ItemIndex();
-  if (index < 0) return;
-  const std::string chosen = FAppCombo->Items()->Strings(index);
+  const TAppChoice choice = ChosenApp(*FAppCombo);
+  if (!choice.Why.empty()) {
+    Tell(FAppCombo->ParentForm(), choice.Why);
+    return;
+  }
   // The choice holds for this one launch, also when a handler raises.
-  const vcl::TValueRollback<std::string> app(FApps.at(Link->LinkType()),
-                                             chosen == detail::AssociatedAppEntry ? "" : chosen);
+  const vcl::TValueRollback<std::string> app(FApps.at(Link->LinkType()), choice.App);
   ExecuteMe(Link);
 }
 
 void TUrlBase::ChgClicked(vcl::TObject* /*Sender*/) {
   if (FAppCombo == nullptr || !FOpenDialog->Execute()) return;
   const std::string& file = FOpenDialog->FileName();
+  // Any file may be picked ("All files"); only one that may be run is listed.
+  if (const std::string why = vcl::ProgramRefusal(file); !why.empty()) {
+    Tell(FAppCombo->ParentForm(), file + " cannot be run: " + why);
+    return;
+  }
   int index = FAppCombo->Items()->IndexOf(file);
   if (index < 0) index = FAppCombo->Items()->Add(file);
   FAppCombo->setItemIndex(index);

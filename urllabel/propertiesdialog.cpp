@@ -37,20 +37,17 @@ void TUrlBase::MakePropForm(TUrlLabel* Link) {
 
   detail::NewBottomLine(sheet, 10, 40, 350, 18);
   detail::NewDialogPicture(sheet);
-  NewLabel(sheet, 76, 24, 280, 13,
-           detail::ShownAsIs(shown + " (" + LinkPrefix(kind) + address + ")"), false);
+  detail::NewValueLabel(sheet, 76, 24, 280, 13, shown + " (" + LinkPrefix(kind) + address + ")");
   NewLabel(sheet, 10, 68, 39, 13, "Service:");
   NewLabel(sheet, 10, 91, 41, 13, "Address:");
   NewLabel(sheet, 10, 152, 34, 13, "Visited:");
   NewLabel(sheet, 10, 113, 51, 13, "Open with:");
   detail::NewBottomLine(sheet, 10, 128, 350, 18);
-  NewLabel(sheet, 76, 68, 280, 13, detail::ShownAsIs(LinkServiceName(kind)), false)
-      ->setHint("The service of the TUrlLabel");
-  NewLabel(sheet, 76, 91, 280, 13, detail::ShownAsIs(address), false)
-      ->setHint("The address the UrlLabel points to");
-  NewLabel(sheet, 76, 113, 280, 13,
-           app.empty() ? detail::AssociatedAppText : detail::ShownAsIs(app), false)
-      ->setHint("The application will be used to open the UrlLabel");
+  detail::NewValueLabel(sheet, 76, 68, 280, 13, LinkServiceName(kind),
+                        "The service of the TUrlLabel");
+  detail::NewValueLabel(sheet, 76, 91, 280, 13, address, "The address the UrlLabel points to");
+  detail::NewValueLabel(sheet, 76, 113, 280, 13, app.empty() ? detail::AssociatedAppText : app,
+                        "The application will be used to open the UrlLabel");
   NewLabel(sheet, 76, 153, 280, 13, detail::YesNo(Link->Visited()), false);
 
   vcl::TPanel* buttons = detail::NewButtonPanel(outer, 5, 212, 380, 33);

@@ -10,6 +10,23 @@ namespace urllabel {
 using vcl::TClassInfo;
 using vcl::TClassInfoBuilder;
 
+namespace {
+// The form whose links are sharing the custom prefix: the one being read or
+// designed that last made a link; null once it has gone.
+vcl::TGuardedPtr<const vcl::TComponent> gPrefixForm;
+
+// A link made in code starts the process's custom prefix afresh. The links of
+// a form that is being read from a file or designed share the form's prefix
+// instead: only the first of them clears it, so that the prefix the form
+// stores on one of its links (or that the designer set) holds for the rest.
+bool StartsCustomPrefixAfresh(const vcl::TComponent* owner) {
+  if (owner == nullptr || !(owner->IsLoading() || owner->IsDesigning())) return true;
+  if (gPrefixForm.get() == owner) return false;
+  gPrefixForm = owner;
+  return true;
+}
+}  // namespace
+
 const vcl::TEnumTypeInfo& LinkLayoutTypeInfo() {
   static const vcl::TEnumTypeInfo info{"TLinkLayoutType", {"llyText", "llyBitmap"}};
   return info;
@@ -48,6 +65,9 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
           .Event<TAfterExecuteEvent>("OnAfterExecuted", "TAfterExecuteEvent", &C::OnAfterExecuted,
                                      &C::setOnAfterExecuted)
           .String("CustomPrefix", &C::getCustomPrefix, &C::setCustomPrefix)
+          // Stored with the links that show it, so that reading the form sets it
+          // back; every link reads the same value.
+          .StoredIf([](const C& c) { return c.LinkType() == ltCustom; })
           .Set<TLinkMenuItems>("MenuItems", "TLinkMenuItems", LinkMenuItemOptionsTypeInfo(),
                                &C::MenuItems, &C::setMenuItems)
           .Enum<TLinkLayoutType>("LinkLayout", LinkLayoutTypeInfo(), &C::LinkLayout,
@@ -95,8 +115,9 @@ TUrlLabel::TUrlLabel(vcl::TComponent* owner)
   setShowHint(true);
   setCursor(vcl::crHandPoint);
   // The custom prefix belongs to the process: a new control starts it afresh
-  // for every control.
-  detail::SetCustomPrefix("");
+  // for every control, unless it is one more link of a form being read or
+  // designed.
+  if (StartsCustomPrefixAfresh(owner)) detail::SetCustomPrefix("");
 }
 
 vcl::TBitmap* TUrlLabel::Bitmap() {

@@ -65,6 +65,10 @@ class URLLABEL_EXPORT TUrlLabel : public vcl::TGraphicControl {
   static constexpr TLinkMenuItems DefaultMenuItems{lmnuOpen, lmnuCopyUrl, lmnuOpenWith,
                                                    lmnuProperty};
 
+  // Empties the process's custom prefix, as every link made in code does;
+  // a link made while its owner is being read from a form file or designed
+  // does so only when it is the first link made for that owner, so that the
+  // links of one form share the prefix it stores.
   explicit TUrlLabel(vcl::TComponent* owner);
   ~TUrlLabel() override;
 
@@ -92,6 +96,7 @@ class URLLABEL_EXPORT TUrlLabel : public vcl::TGraphicControl {
   TLinkMenuItems MenuItems() const { return FMenuItems; }
   virtual void setMenuItems(TLinkMenuItems value);
   // The one custom prefix of the process: every control reads the same value.
+  // A form file stores it with the links of kind ltCustom.
   virtual std::string getCustomPrefix() const;
   virtual void setCustomPrefix(const std::string& value);
   std::string CustomPrefix() const { return getCustomPrefix(); }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <filesystem>
@@ -165,6 +168,42 @@ TEST_F(QtDialogTest, KeysDriveTheModalDialog) {
   EXPECT_TRUE(clicked.empty());
 }
 
+TEST_F(QtDialogTest, FixedDialogsAndMessageBoxesOfferNeitherMinimiseNorMaximise) {
+  const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+  Qt::WindowFlags boxFlags;
+  QWidget* window = nullptr;
+  bool cameBack = false;
+  {
+    TScopedModalDriver driver([&](QWidget* shown) {
+      if (qobject_cast<QMessageBox*>(shown) != nullptr) {
+        boxFlags = shown->windowFlags();
+        shown->close();
+        return;
+      }
+      window = shown;
+      // A window manager that ignores the hints may minimise it anyway.
+      shown->setWindowState(Qt::WindowMinimized);
+      QApplication::processEvents();
+      cameBack = !shown->isMinimized();
+      MessageBox(0, "Could not open the link.", "Links", MB_OK | MB_ICONWARNING);
+      SendKey(shown, Qt::Key_Escape);
+    });
+    form->ShowModal();
+  }
+  ASSERT_NE(window, nullptr);
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(flags & minMax);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_TRUE(cameBack);
+  EXPECT_EQ(boxFlags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(boxFlags & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(boxFlags & minMax);
+  EXPECT_TRUE(boxFlags & Qt::WindowCloseButtonHint);
+}
+
 TEST_F(QtDialogTest, TypedTextReachesTheComboBoxModel) {
   int changes = 0;
   combo->setOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
@@ -221,11 +260,50 @@ TEST(QtPageControl, TabsAreATabBarThatFollowsTheModel) {
   EXPECT_FALSE(ControlWidget(*common)->isVisibleTo(ControlWidget(*pages)));
 }
 
-TEST(QtOpenDialog, TheRealDialogHonoursFilterAndMustExistAndGivesTheChosenPath) {
+// The names a file dialog lists in `folder`, once its model has read them.
+QStringList Listed(QFileDialog& box, const QString& folder) {
+  auto* files = qobject_cast<QFileSystemModel*>(box.proxyModel()->sourceModel());
+  QStringList names;
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QModelIndex at = box.proxyModel()->mapFromSource(files->index(folder));
+    names.clear();
+    for (int row = 0; row < box.proxyModel()->rowCount(at); ++row)
+      names << box.proxyModel()->index(row, 0, at).data().toString();
+    if (!files->canFetchMore(files->index(folder)) && !names.isEmpty()) break;
+    if (waited.elapsed() > 5000) break;
+  }
+  names.sort();
+  return names;
+}
+
+// A name typed into the dialog's file name field.
+void Type(QFileDialog& box, const QString& name) {
+  auto* edit = box.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  // Typing into the field drops the file the list had selected.
+  box.activateWindow();
+  edit->setFocus();
+  edit->setText(name);
+}
+
+TEST(QtOpenDialog, ApplicationsAreTheFilesThatMayRunAndNamesAreTakenAsProgramsAreNamedHere) {
   const auto dir = std::filesystem::temp_directory_path() / ("qtopen" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string app = (dir / "viewer.exe").string();
-  std::ofstream(app) << "x";
+  std::filesystem::create_directories(dir / "sub");
+  std::filesystem::create_directories(dir / "bin");
+  const std::string viewer = (dir / "viewer").string();
+  const std::string onPath = (dir / "bin" / "my-viewer").string();
+  for (const std::string& program : {viewer, onPath}) {
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
+  std::ofstream(dir / "notes.txt") << "text\n";
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath != nullptr ? oldPath : "/usr/bin:/bin";
+  setenv("PATH", ((dir / "bin").string() + ":" + savedPath).c_str(), 1);
+
   TOpenDialog dialog(nullptr);
   dialog.setDefaultExt("*.exe");
   dialog.setFilter("Applications (*.exe)|*.exe|All files (*.*)|*.*");
@@ -233,34 +311,68 @@ TEST(QtOpenDialog, TheRealDialogHonoursFilterAndMustExistAndGivesTheChosenPath) 
   dialog.setOptions(TOpenOptions::FromBits(0x380));
   dialog.setTitle("Select application for Web...");
   dialog.setInitialDir(dir.string());
+  const QString folder = QString::fromStdString(dir.string());
 
-  QStringList filters;
-  QString selectedFilter;
+  QStringList filters, programs, everything;
   QString title;
-  bool mustExist = false;
+  std::vector<std::string> said;
+  // Picks the program from the list, as a double click does.
   {
     TScopedModalDriver driver([&](QWidget* window) {
       auto* box = qobject_cast<QFileDialog*>(window);
       ASSERT_NE(box, nullptr);
       filters = box->nameFilters();
-      selectedFilter = box->selectedNameFilter();
       title = box->windowTitle();
-      mustExist = box->fileMode() == QFileDialog::ExistingFile;
-      box->selectFile(QString::fromStdString(app));
-      // The dialog's own "Open": accepts only a file that exists.
+      EXPECT_TRUE(box->testOption(QFileDialog::HideNameFilterDetails));
+      programs = Listed(*box, folder);
+      box->selectNameFilter("All files (*)");
+      Q_EMIT box->filterSelected("All files (*)");
+      everything = Listed(*box, folder);
+      Type(*box, "viewer");
       QMetaObject::invokeMethod(box, "accept");
     });
     ASSERT_TRUE(dialog.Execute());
   }
-  EXPECT_EQ(dialog.FileName(), app);
-  EXPECT_EQ(filters, (QStringList{"Applications (*.exe)", "All files (*.*)"}));
-  EXPECT_EQ(selectedFilter, "Applications (*.exe)");
+  EXPECT_EQ(dialog.FileName(), viewer);
+  EXPECT_EQ(filters, (QStringList{"Applications (*)", "All files (*)"}));
   EXPECT_EQ(title, "Select application for Web...");
-  EXPECT_TRUE(mustExist);
-  {
-    TScopedModalDriver driver([](QWidget* window) { QMetaObject::invokeMethod(window, "reject"); });
-    EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(programs, (QStringList{"bin", "sub", "viewer"}));
+  EXPECT_EQ(everything, (QStringList{"bin", "notes.txt", "sub", "viewer"}));
+
+  // A bare name that is no file in the folder shown: the program on PATH,
+  // with no extension added. A name that finds nothing is refused, saying
+  // why, and the dialog comes back.
+  for (const auto& [typed, accepted] :
+       {std::pair<std::string, std::string>{"my-viewer", onPath}, {"no-such-viewer", ""}}) {
+    SCOPED_TRACE(typed);
+    dialog.setFileName({});  // starts in the initial folder again
+    said.clear();
+    int shown = 0;
+    TScopedModalDriver driver([&](QWidget* window) {
+      if (auto* message = qobject_cast<QMessageBox*>(window)) {
+        said.push_back(message->text().toStdString());
+        message->accept();
+        return;
+      }
+      auto* box = qobject_cast<QFileDialog*>(window);
+      ASSERT_NE(box, nullptr);
+      if (++shown > 1) return (void)QMetaObject::invokeMethod(box, "reject");
+      Listed(*box, folder);  // as a person sees the folder before typing
+      Type(*box, QString::fromStdString(typed));
+      QMetaObject::invokeMethod(box, "accept");
+    });
+    EXPECT_EQ(dialog.Execute(), !accepted.empty());
+    if (!accepted.empty()) {
+      EXPECT_EQ(dialog.FileName(), accepted);
+      EXPECT_TRUE(said.empty());
+    } else {
+      EXPECT_EQ(shown, 2);
+      EXPECT_EQ(said, (std::vector<std::string>{
+                          (dir / "no-such-viewer.exe").string() +
+                          "\nFile not found, and no program named no-such-viewer is on PATH."}));
+    }
   }
+  setenv("PATH", savedPath.c_str(), 1);
   std::filesystem::remove_all(dir);
 }
 

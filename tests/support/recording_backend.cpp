@@ -253,14 +253,14 @@ bool TRecordingBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
     std::optional<std::string> typed = std::move(OpenDialogAnswers.front());
     OpenDialogAnswers.pop_front();
     if (!typed) break;
-    const std::string path = dialog.WithDefaultExt(*typed);
-    const std::string refusal = dialog.Refusal(path);
-    if (!refusal.empty()) {
+    // Typed as if in the current folder.
+    const TOpenDialog::TChoice choice = dialog.Choose(*typed, {});
+    if (!choice.Refusal.empty()) {
       // The dialog stays open and says why; the user types again.
-      call.Refused.push_back(path + ": " + refusal);
+      call.Refused.push_back(choice.FileName + ": " + choice.Refusal);
       continue;
     }
-    dialog.setFileName(path);
+    dialog.setFileName(choice.FileName);
     accepted = true;
     break;
   }

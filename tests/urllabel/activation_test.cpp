@@ -244,3 +244,59 @@ TEST(ActivationThroughTheOpener, HostileCaptionsReachItAsExactlyOneArgument) {
   EXPECT_FALSE(std::filesystem::exists(log));
   std::filesystem::remove_all(dir);
 }
+
+TEST(ActivationThroughTheOpener, TheLastActivationKeepsTheDesktopsReasonForTheHost) {
+  auto& desktop = testing_support::TRecordingDesktop::Get(std::string(TEST_DATA_DIR) + "/opener");
+  desktop.Clear();
+  TScopedUrlBase base;
+  vcl::TComponent owner(nullptr);
+  const auto dir = std::filesystem::temp_directory_path() / ("reason" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string text = (dir / "notes.txt").string();
+  std::ofstream(text) << "not a program\n";
+
+  auto make = [&](const char* name, TLinkType kind, const char* caption) {
+    auto* l = new TUrlLabel(&owner);
+    l->setName(name);
+    l->setLinkType(kind);
+    LoadAs(*l, caption, false);
+    return l;
+  };
+  const struct {
+    TUrlLabel* link;
+    std::string app;  // installed for the link's kind for this one activation
+    bool opened;
+    std::vector<std::string> reasonHas;
+  } rows[] = {
+      {make("Wais", ltWais, "wais.example.org"), "", false, {"\"wais:\"", "(", ")"}},
+      {make("Web", ltHttp, "www.example.org"), text, false, {"notes.txt", "Permission denied"}},
+      {make("Missing", ltFtp, "ftp.example.org"),
+       (dir / "gone").string(),
+       false,
+       {"No such file or directory"}},
+      {make("Home", ltHttp, "www.example.org/home"), "", true, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.link->Name());
+    const std::string previous = base->SetApp(row.link->LinkType(), row.app);
+    TActivationReport seen;
+    row.link->setOnAfterExecuted(
+        TAfterExecuteEvent([&](vcl::TObject*, std::int32_t) { seen = base->LastActivation(); }));
+    row.link->Click();
+    base->SetApp(row.link->LinkType(), previous);
+    EXPECT_EQ(seen.LinkName, row.link->Name());
+    EXPECT_EQ(seen.Url, row.link->Url());
+    EXPECT_EQ(seen.Application, row.app);
+    EXPECT_EQ(seen.Result > 32, row.opened) << seen.Result;
+    EXPECT_EQ(seen.Reason.empty(), row.opened) << seen.Reason;
+    for (const std::string& part : row.reasonHas)
+      EXPECT_NE(seen.Reason.find(part), std::string::npos) << seen.Reason;
+  }
+  desktop.WaitForRuns(1);
+  // A cancelled activation leaves the report of the last one that was made.
+  TUrlLabel* wais = rows[0].link;
+  wais->setOnBeforeExecuted(TBeforeExecuteEvent([](vcl::TObject*, bool& go) { go = false; }));
+  wais->Click();
+  EXPECT_EQ(base->LastActivation().LinkName, "Home");
+  std::filesystem::remove_all(dir);
+}

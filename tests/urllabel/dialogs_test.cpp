@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process_env.h"
 #include "support/recording_backend.h"
 #include "support/urllabel_support.h"
 #include "vcl/comctrls.h"
@@ -170,10 +171,11 @@ class Dialogs : public ::testing::TestWithParam<TRegistryEngine> {
     LoadAs(*link, caption, visited);
     return link;
   }
-  // A file the open-file dialog accepts.
+  // A program the open-file dialog accepts and the list takes.
   std::string Program(const std::string& name) {
     const auto path = dir / name;
     std::ofstream(path) << "#!/bin/sh\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path.string();
   }
   // Runs `inspect` with the dialog shown, then answers `result`.
@@ -387,6 +389,35 @@ TEST_P(Dialogs, PropertiesControlsFollowTheLayout) {
   base->MakePropForm(link);
   EXPECT_TRUE(shown);
   EXPECT_EQ(vcl::Application->ComponentCount(), appComponents);
+}
+
+TEST_P(Dialogs, TextsTooWideForTheirLabelsEndInAnEllipsisAndShowWholeAsTheirHint) {
+  const std::string longAddress = "www.example.org/" + std::string(120, 'a') + "?q=1&x";
+  base->SetApp(ltHttp, "/opt/" + std::string(100, 'b') + "/browser");
+  TUrlLabel* link = Link(ltHttp, longAddress);
+  auto label = [](vcl::TForm& f, int top) {
+    return Find<vcl::TLabel>(f, [&](vcl::TLabel* l) { return l->Left() == 76 && l->Top() == top; });
+  };
+  auto expectCut = [](vcl::TLabel* l, const std::string& whole) {
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->EllipsisPosition(), vcl::epEndEllipsis);
+    EXPECT_FALSE(l->TextFits());
+    EXPECT_EQ(l->Width(), 280);
+    EXPECT_EQ(l->Hint(), whole);  // the '&' as it is, not a marked letter
+    EXPECT_TRUE(l->ShowHint());
+  };
+  OnShow([&](vcl::TForm& f) { expectCut(label(f, 24), "TUrlLabel: " + longAddress); });
+  base->MakeOWForm(link);
+  OnShow([&](vcl::TForm& f) {
+    expectCut(label(f, 24), longAddress + " (http://" + longAddress + ")");
+    expectCut(label(f, 91), longAddress);
+    expectCut(label(f, 113), base->GetApp(ltHttp));
+    // What fits keeps its own hint.
+    vcl::TLabel* service = label(f, 68);
+    EXPECT_TRUE(service->TextFits());
+    EXPECT_EQ(service->Hint(), "The service of the TUrlLabel");
+  });
+  base->MakePropForm(link);
 }
 
 TEST_P(Dialogs, PropertiesTextsFollowTheLink) {
@@ -608,6 +639,104 @@ TEST_P(Dialogs, ChangeThenOkLaunchesThePickedProgramOnce) {
   base->MakeOWForm(link);
   EXPECT_EQ(requests, (std::vector<ShellRequest>{{viewer, "file:///srv/docs/index.html"}}));
   EXPECT_EQ(base->GetApp(ltFile), "");
+}
+
+TEST_P(Dialogs, ChangeRefusesAFileThatCannotBeRunSayingWhy) {
+  const std::string notes = (dir / "notes.txt").string();
+  std::ofstream(notes) << "text\n";
+  const std::string viewer = Program("viewer");
+  TUrlLabel* link = Link();
+  // "All files" lets anything be picked; a folder the dialog itself refuses.
+  const struct {
+    std::string picked;
+    std::string said;  // empty: nothing
+  } cases[] = {
+      {notes, notes + " cannot be run: it is not executable (Permission denied)."},
+      {dir.string(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picked);
+    backend.OpenDialogAnswers = {c.picked};
+    backend.MessageBoxes.clear();
+    Strings items;
+    OnShow([&](vcl::TForm& f) {
+      Button(f, "&Change")->Click();
+      items = Combo(f)->Items()->Items();
+    });
+    base->MakeOWForm(link);
+    EXPECT_EQ(items, Strings{"Associated application (Registry)"});
+    if (c.said.empty()) {
+      EXPECT_TRUE(backend.MessageBoxes.empty());
+      continue;
+    }
+    ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+    EXPECT_EQ(backend.MessageBoxes[0].Text, c.said);
+    EXPECT_EQ(backend.MessageBoxes[0].Caption, "Open Hypertext Transport Protocol (HTTP) with...");
+  }
+  backend.OpenDialogAnswers = {viewer};
+  OnShow([&](vcl::TForm& f) { Button(f, "&Change")->Click(); }, vcl::mrOk);
+  base->MakeOWForm(link);
+  EXPECT_EQ(requests, (std::vector<ShellRequest>{{viewer, "http://www.example.org"}}));
+}
+
+TEST_P(Dialogs, TypedTextLaunchesTheProgramItNamesOrSaysWhyNotAndTheDialogStays) {
+  const std::string onPath = Program("my-viewer");
+  const std::string notes = (dir / "notes.txt").string();
+  std::ofstream(notes) << "text\n";
+  testing_support::ScopedEnv path("PATH", dir.string() + ":/usr/bin:/bin");
+  base->SetApp(ltFtp, "/opt/ftp/client");
+  const std::string assoc = "Associated application (Registry)";
+  const struct {
+    const char* name;
+    std::string typed;
+    std::optional<std::string> launched;  // the program started; nullopt: nothing
+    std::string said;                     // the message shown; empty: none
+  } cases[] = {
+      {"a bare name found on PATH", "my-viewer", onPath, ""},
+      {"a path, with blanks around it", "  " + onPath + " ", onPath, ""},
+      {"a listed entry, typed in other letters", "/OPT/FTP/CLIENT", "/opt/ftp/client", ""},
+      {"the association, typed", assoc, "", ""},
+      {"a name no folder on PATH holds", "no-such-viewer", std::nullopt,
+       "No program named no-such-viewer was found: no folder on PATH holds one."},
+      {"a path that does not exist", dir.string() + "/gone", std::nullopt,
+       "There is no program " + dir.string() + "/gone."},
+      {"a file that cannot be run", notes, std::nullopt,
+       notes + " cannot be run: it is not executable (Permission denied)."},
+      {"nothing", "  ", std::nullopt,
+       "Choose an application from the list, or type a program's name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    requests.clear();
+    backend.MessageBoxes.clear();
+    TUrlLabel* link = Link();
+    int afterOk = vcl::mrNone;
+    backend.ModalScript.push_back([&](vcl::TForm& f) {
+      Combo(f)->UserTyped(c.typed);
+      Button(f, "OK")->Click();
+      afterOk = f.ModalResult();
+      // A refused name keeps the dialog open; the user then gives up.
+      return afterOk == vcl::mrOk ? int(vcl::mrOk) : int(vcl::mrCancel);
+    });
+    base->MakeOWForm(link);
+    if (c.launched) {
+      EXPECT_EQ(afterOk, vcl::mrOk);
+      const std::optional<std::string> params =
+          c.launched->empty() ? std::nullopt : std::optional<std::string>("http://www.example.org");
+      const std::string file = c.launched->empty() ? "http://www.example.org" : *c.launched;
+      EXPECT_EQ(requests, (std::vector<ShellRequest>{{file, params}}));
+    } else {
+      EXPECT_EQ(afterOk, vcl::mrNone);
+      EXPECT_TRUE(requests.empty());
+    }
+    if (c.said.empty()) {
+      EXPECT_TRUE(backend.MessageBoxes.empty());
+    } else {
+      ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+      EXPECT_EQ(backend.MessageBoxes[0].Text, c.said);
+    }
+    EXPECT_EQ(base->GetApp(ltHttp), "");  // held for that one launch only
+  }
 }
 
 TEST_P(Dialogs, CancellingOrRaisingEventsStillRestoreTheApplicationAndFreeTheForm) {

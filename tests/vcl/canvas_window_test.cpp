@@ -174,6 +174,38 @@ TEST_F(WindowTest, LabelDrawsItsCaptionOverItsColourUnlessTransparent) {
   for (const TDrawCall& r : device.CallsOf(Kind::Text)) EXPECT_FALSE(r.background.has_value());
 }
 
+TEST_F(WindowTest, ALabelTooNarrowForItsTextEndsItInAnEllipsisWhenAskedTo) {
+  auto* label = new TLabel(form.get());
+  label->setParent(form.get());
+  label->setAutoSize(false);
+  label->setCaption("www.example.org/a/long/path");
+  const int whole = CurrentBackend().TextExtent(*label->Font(), label->Caption()).Width;
+  const struct {
+    int width;
+    TEllipsisPosition ellipsis;
+    bool fits;
+    bool cut;  // drawn ending in "..."
+  } rows[] = {
+      {whole, epEndEllipsis, true, false},
+      {whole - 1, epEndEllipsis, false, true},
+      {whole - 1, epNone, false, false},  // clipped at the edge, as before
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.width) + (row.ellipsis == epNone ? " epNone" : " epEnd"));
+    label->SetBounds(10, 20, row.width, 15);
+    label->setEllipsisPosition(row.ellipsis);
+    EXPECT_EQ(label->TextFits(), row.fits);
+    TRecordingCanvasDevice device;
+    TCanvas canvas(device);
+    form->PaintWindow(canvas);
+    const std::string drawn = device.DrawnText();
+    EXPECT_EQ(drawn.size() > 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0, row.cut) << drawn;
+    if (!row.cut) {
+      EXPECT_EQ(drawn, label->Caption());
+    }
+  }
+}
+
 TEST_F(WindowTest, HitTestFindsTheDeepestTopmostControl) {
   auto* panel = new TPanel(form.get());
   panel->SetBounds(50, 50, 100, 100);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -249,6 +250,83 @@ TEST_F(ShellOpen, SameAnswersWhateverTheHostDoesWithSigchld) {
     EXPECT_EQ(ThreadsOfUs(), threads);
   }
   sigaction(SIGCHLD, &previous, nullptr);
+}
+
+TEST_F(ShellOpen, AFailureKeepsItsReasonInTheDesktopsOwnWordsUntilTheNextRequest) {
+  const fs::path text = dir / "data.txt";
+  std::ofstream(text) << "just text\n";
+  const struct {
+    const char* what;
+    std::function<int()> request;
+    std::vector<std::string> reasonHas;  // empty: it succeeds, with no reason
+  } rows[] = {
+      {"no handler",
+       [] { return Open("gopher://example.com/"); },
+       {"\"gopher:\"", "Operation not supported"}},
+      {"no scheme", [] { return Open("example.com/page"); }, {"scheme"}},
+      {"not a program",
+       [&] { return Start(text.string(), "http://a/"); },
+       {"data.txt", "Permission denied"}},
+      {"missing program",
+       [] { return Start("no-such-program-on-path", "http://a/"); },
+       {"no-such-program-on-path", "No such file or directory"}},
+      {"refused", [] { return Open("-x"); }, {"'-'"}},
+      {"opened", [] { return Open("http://example.com/"); }, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int result = row.request();
+    EXPECT_EQ(result > 32, row.reasonHas.empty()) << result;
+    EXPECT_EQ(LastShellError().empty(), result > 32) << LastShellError();
+    for (const std::string& part : row.reasonHas)
+      EXPECT_NE(LastShellError().find(part), std::string::npos) << LastShellError();
+  }
+  desktop->WaitForRuns(1);
+}
+
+TEST(ShellHook, AFailureWithoutAReasonReadsAsWhatItsCodeMeans) {
+  std::string reason;
+  TScopedShellExecute hook([&](std::intptr_t, const std::string&, const std::string&,
+                               const std::string*, const std::string&, int) {
+    if (!reason.empty()) SetLastShellError(reason);
+    return SE_ERR_NOASSOC;
+  });
+  EXPECT_EQ(ShellExecute(0, "open", "x:y", nullptr, ".", SW_SHOWNORMAL), SE_ERR_NOASSOC);
+  EXPECT_EQ(LastShellError(), ShellErrorText(SE_ERR_NOASSOC));
+  reason = "The handler said no";
+  ShellExecute(0, "open", "x:y", nullptr, ".", SW_SHOWNORMAL);
+  EXPECT_EQ(LastShellError(), "The handler said no");
+}
+
+TEST(ShellPrograms, FoundWhereAStartWouldFindThemAndRefusedWithTheReason) {
+  char pattern[] = "/tmp/programs_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const fs::path tool = dir / "my-tool";
+  std::ofstream(tool) << "#!/bin/sh\n";
+  fs::permissions(tool, fs::perms::owner_all);
+  const fs::path text = dir / "notes.txt";
+  std::ofstream(text) << "text\n";
+  ScopedEnv pathEnv("PATH", std::string("relative:") + dir.string() + ":/usr/bin:/bin");
+  EXPECT_EQ(FindProgram("my-tool"), tool.string());
+  EXPECT_EQ(FindProgram("sh").empty(), false);
+  EXPECT_EQ(FindProgram("notes.txt"), "");               // on PATH, but not executable
+  EXPECT_EQ(FindProgram(text.string()), text.string());  // a path is taken as it is
+  EXPECT_EQ(FindProgram("no-such-program"), "");
+  EXPECT_EQ(FindProgram(""), "");
+
+  const struct {
+    std::string path;
+    std::string refusal;
+  } rows[] = {
+      {tool.string(), ""},
+      {text.string(), "it is not executable (Permission denied)"},
+      {dir.string(), "it is a folder"},
+      {(dir / "gone").string(), "No such file or directory"},
+      {"/dev/null", "it is not a regular file"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ProgramRefusal(row.path), row.refusal) << row.path;
+  fs::remove_all(dir);
 }
 
 TEST(ShellHook, ReplacesTheRequestUntilRestored) {

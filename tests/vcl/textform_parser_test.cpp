@@ -297,3 +297,27 @@ TEST(TextFormWriter, InvalidUtf8InAStringBecomesReplacementCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextFormErrors, QuoteWhatTheFileHoldsWithUnprintableBytesEscaped) {
+  const struct {
+    std::string text, shown;
+  } rows[] = {
+      {"plain 'Caption' = ä€𝄞", "plain 'Caption' = ä€𝄞"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1b[31mred\x7f", "\\x1B[31mred\\x7F"},
+      {"line\nnext\ttab\r", "line\\nnext\\ttab\\r"},
+      {"Cap\xc3tion", "Cap\\xC3tion"},  // not UTF-8
+      {"\xed\xa0\x80 \xc0\xaf \xf4\x90\x80\x80", "\\xED\\xA0\\x80 \\xC0\\xAF \\xF4\\x90\\x80\\x80"},
+      {"cut \xe2\x82", "cut \\xE2\\x82"},
+      {"soft\u00adhyphen \u202eevil\u202c \ufeffbom \u0085",
+       "soft\\u00ADhyphen \\u202Eevil\\u202C \\uFEFFbom \\u0085"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(vcl::PrintableText(row.text), row.shown) << row.shown;
+  const EFormError error(3, 7, "unknown property 'Cap\xc3tion\x01'");
+  EXPECT_EQ(error.Message(), "3:7: unknown property 'Cap\\xC3tion\\x01'");
+  EXPECT_EQ(error.What(), "unknown property 'Cap\\xC3tion\\x01'");
+}
+
+}  // namespace

@@ -347,6 +347,69 @@ TEST(OpenDialog, MustExistOptionsRefuseTypedNamesUntilOneFits) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(OpenDialog, FiltersSayWhatTheyStandForOnThisPlatform) {
+  const struct {
+    TFilterEntry given;
+    TPlatformFilter here;
+  } rows[] = {
+      {{"Applications (*.exe)", {"*.exe"}}, {"Applications", {"*"}, true}},
+      {{"Programs", {"*.EXE", "*.bat"}}, {"Programs", {"*"}, true}},
+      {{"All files (*.*)", {"*.*"}}, {"All files", {"*"}, false}},
+      {{"Pictures (*.bmp;*.png)", {"*.bmp", "*.png"}}, {"Pictures", {"*.bmp", "*.png"}, false}},
+      {{"(*.txt)", {"*.txt"}}, {"(*.txt)", {"*.txt"}, false}},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ForThisPlatform(row.given), row.here) << row.given.Description;
+}
+
+TEST(OpenDialog, ANameIsTheFileThereThenAProgramOnPathThenTheNameWithTheDefaultExtension) {
+  const auto dir = std::filesystem::temp_directory_path() / ("choose" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "bin");
+  const std::string local = (dir / "vim").string();
+  const std::string onPath = (dir / "bin" / "my-viewer").string();
+  const std::string wine = (dir / "setup.exe").string();
+  for (const std::string& f : {local, onPath, wine}) {
+    std::ofstream(f) << "#!/bin/sh\n";
+    std::filesystem::permissions(f, std::filesystem::perms::owner_all);
+  }
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath != nullptr ? oldPath : "/usr/bin:/bin";
+  setenv("PATH", ((dir / "bin").string() + ":" + savedPath).c_str(), 1);
+
+  TOpenDialog programs(nullptr);
+  programs.setDefaultExt("*.exe");
+  programs.setOptions(TOpenOptions::FromBits(0x380));
+  TOpenDialog documents(nullptr);
+  documents.setDefaultExt("txt");
+  documents.setOptions(TOpenOptions::FromBits(0x380));
+  EXPECT_TRUE(programs.PicksPrograms());
+  EXPECT_FALSE(documents.PicksPrograms());
+  const std::string folder = dir.string();
+  const struct {
+    const TOpenDialog* dialog;
+    std::string typed;
+    std::string file;
+    std::string refusal;
+  } rows[] = {
+      {&programs, "vim", local, ""},         // the file in the folder shown wins
+      {&programs, "my-viewer", onPath, ""},  // then a program on PATH, as typed
+      {&programs, "setup", wine, ""},        // then the default extension
+      {&programs, onPath, onPath, ""},       // a path as it is
+      {&programs, "nothing", folder + "/nothing.exe",
+       "File not found, and no program named nothing is on PATH"},
+      {&programs, "bin/nothing", folder + "/bin/nothing.exe", "File not found"},
+      {&documents, "my-viewer", folder + "/my-viewer.txt", "File not found"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    const TOpenDialog::TChoice choice = row.dialog->Choose(row.typed, folder);
+    EXPECT_EQ(choice.FileName, row.file);
+    EXPECT_EQ(choice.Refusal, row.refusal);
+  }
+  setenv("PATH", savedPath.c_str(), 1);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(OpenDialog, TypeInformationStoresTheOptionSetInDeclaredOrder) {
   TForm root(nullptr);
   root.setName("Root");

@@ -23,6 +23,16 @@ namespace urllabel {
 
 class TUrlLabel;
 
+// What the last activation that reached the desktop asked for and how it
+// went. A cancelled activation leaves it as it was.
+struct TActivationReport {
+  std::string LinkName;     // the link's Name
+  std::string Url;          // the URL it opened, or gave the program
+  std::string Application;  // the program started with the URL; empty: the desktop's handler
+  std::int32_t Result = 0;  // as the after event receives it: above 32 on success
+  std::string Reason;       // why it failed, in the desktop's own words; empty on success
+};
+
 namespace detail {
 class TRegistryEngineImpl;
 }
@@ -95,6 +105,9 @@ class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
   // turns visited; the after event receives the result (> 32 is success).
   // The events' Sender is the registry.
   void ExecuteMe(TUrlLabel* Link);
+  // The last activation, kept from just before its after event until the
+  // next one: a host reads why an open failed here.
+  const TActivationReport& LastActivation() const { return FLastActivation; }
 
   // ---- the dialogs ----
   // The open-with dialog: launches Link once with an application chosen from
@@ -154,6 +167,7 @@ class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
   std::unique_ptr<vcl::TStringList> FOtherUrls;
   std::unique_ptr<vcl::TStringList> FVisitedUrlList;
   std::array<std::string, LinkTypeCount> FApps;
+  TActivationReport FLastActivation;
   std::unique_ptr<detail::TRegistryEngineImpl> FEngine;
   TUrlBaseObserver* FObserver = nullptr;
   std::vector<std::pair<TNoteKind, std::string>> FNotes;

@@ -4,6 +4,7 @@
 
 #include "vcl/backend.h"
 #include "vcl/forms.h"
+#include "vcl/shellapi.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -124,6 +125,32 @@ std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
   return out;
 }
 
+TPlatformFilter ForThisPlatform(const TFilterEntry& entry) {
+  TPlatformFilter out;
+  out.Description = entry.Description;
+  // A description that names its patterns in brackets loses them: here they
+  // would not say what is shown.
+  if (!out.Description.empty() && out.Description.back() == ')') {
+    const std::size_t open = out.Description.rfind('(');
+    if (open != std::string::npos && open > 0) {
+      out.Description.erase(open);
+      while (!out.Description.empty() && out.Description.back() == ' ') out.Description.pop_back();
+    }
+  }
+  for (const std::string& pattern : entry.Patterns) {
+    std::string folded = pattern;
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (folded == "*.exe") {
+      out.ProgramsOnly = true;
+      out.Patterns = {"*"};
+      return out;
+    }
+    out.Patterns.push_back(folded == "*.*" ? "*" : pattern);
+  }
+  return out;
+}
+
 const TClassInfo& TOpenDialog::StaticClassInfo() {
   static const TClassInfo info =
       TClassInfoBuilder<TOpenDialog>("TOpenDialog", &TComponent::StaticClassInfo())
@@ -149,9 +176,22 @@ int TOpenDialog::StartFilter() const {
   return FFilterIndex >= 1 && FFilterIndex <= count ? FFilterIndex - 1 : 0;
 }
 
-std::string TOpenDialog::WithDefaultExt(const std::string& path) const {
-  std::string ext = FDefaultExt;
+namespace {
+std::string BareExtension(std::string ext) {
   while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
+  return ext;
+}
+}  // namespace
+
+bool TOpenDialog::PicksPrograms() const {
+  std::string ext = BareExtension(FDefaultExt);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext == "exe";
+}
+
+std::string TOpenDialog::WithDefaultExt(const std::string& path) const {
+  const std::string ext = BareExtension(FDefaultExt);
   if (ext.empty() || path.empty() || path.back() == '/') return path;
   const std::size_t slash = path.rfind('/');
   const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -174,6 +214,26 @@ std::string TOpenDialog::Refusal(const std::string& path) const {
   if (FOptions.Contains(ofFileMustExist) && (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)))
     return "File not found";
   return {};
+}
+
+TOpenDialog::TChoice TOpenDialog::Choose(const std::string& typed,
+                                         const std::string& folder) const {
+  if (typed.empty()) return {typed, Refusal(typed)};
+  const bool bare = typed.find('/') == std::string::npos;
+  const std::string there = typed.front() == '/' || folder.empty()
+                                ? typed
+                                : folder + (folder.back() == '/' ? "" : "/") + typed;
+  struct stat st {};
+  if (stat(there.c_str(), &st) == 0) return {there, Refusal(there)};
+  if (PicksPrograms() && bare) {
+    const std::string program = FindProgram(typed);
+    if (!program.empty()) return {program, Refusal(program)};
+  }
+  TChoice choice{WithDefaultExt(there), {}};
+  choice.Refusal = Refusal(choice.FileName);
+  if (!choice.Refusal.empty() && PicksPrograms() && bare)
+    choice.Refusal += ", and no program named " + typed + " is on PATH";
+  return choice;
 }
 
 bool TOpenDialog::Execute() {

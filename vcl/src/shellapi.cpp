@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,17 @@
 namespace vcl {
 
 namespace {
+
+std::string& LastErrorSlot() {
+  thread_local std::string reason;
+  return reason;
+}
+
+// Records why a request failed and gives back its code.
+int Failed(int code, std::string reason) {
+  LastErrorSlot() = std::move(reason);
+  return code;
+}
 
 TShellExecuteHook& HookSlot() {
   static TShellExecuteHook hook;
@@ -131,7 +143,8 @@ int StartProgram(const std::string& program, const std::string* argument,
       static_cast<GSpawnFlags>(kSpawnFlags), PrepareChild, nullptr, nullptr, &raw);
   g_strfreev(env);
   TErrorPtr error(raw);
-  return ok ? SE_OK : CodeForSpawnError(error.get());
+  if (ok) return SE_OK;
+  return Failed(CodeForSpawnError(error.get()), error ? error->message : std::string());
 }
 
 // The handler the desktop's association data names for a URL: by its scheme,
@@ -146,6 +159,20 @@ GAppInfo* HandlerFor(const std::string& url) {
   return g_file_query_default_handler(file.get(), nullptr, nullptr);
 }
 
+// Why nothing opens a URL: GIO's own words say little ("Operation not
+// supported"), so the scheme that has no handler comes first.
+std::string NoHandlerReason(const std::string& url, const GError* error) {
+  TCharPtr scheme(g_uri_parse_scheme(url.c_str()));
+  std::string reason = scheme != nullptr && scheme.get()[0] != '\0'
+                           ? std::string("No application is registered for \"") + scheme.get() +
+                                 ":\" links on this desktop"
+                           : "It names no scheme (such as http:), so no application is registered "
+                             "for it";
+  if (error != nullptr && error->message != nullptr)
+    reason += std::string(" (") + error->message + ")";
+  return reason;
+}
+
 int OpenUrl(const std::string& url, const std::string& directory) {
   TObjectPtr<GAppInfo> app(HandlerFor(url));
   GError* raw = nullptr;
@@ -154,7 +181,7 @@ int OpenUrl(const std::string& url, const std::string& directory) {
     // GIO asks it only there. Elsewhere this fails at once as well.
     if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw)) return SE_OK;
     TErrorPtr error(raw);
-    return SE_ERR_NOASSOC;
+    return Failed(SE_ERR_NOASSOC, NoHandlerReason(url, error.get()));
   }
   GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
   gboolean ok = FALSE;
@@ -169,7 +196,11 @@ int OpenUrl(const std::string& url, const std::string& directory) {
   }
   (void)directory;  // the handler starts where its desktop entry says
   TErrorPtr error(raw);
-  return ok ? SE_OK : CodeForSpawnError(error.get());
+  if (ok) return SE_OK;
+  std::string reason =
+      "Its handler " + std::string(g_app_info_get_name(app.get())) + " could not be started";
+  if (error != nullptr && error->message != nullptr) reason += std::string(": ") + error->message;
+  return Failed(CodeForSpawnError(error.get()), reason);
 }
 
 }  // namespace
@@ -177,29 +208,110 @@ int OpenUrl(const std::string& url, const std::string& directory) {
 int SpawnShellExecute(std::intptr_t /*ownerWindow*/, const std::string& verb,
                       const std::string& file, const std::string* parameters,
                       const std::string& directory, int /*showCmd*/) {
-  if (!verb.empty() && !detail::SameAsciiText(verb, "open")) return SE_ERR_NOASSOC;
-  if (directory.find('\0') != std::string::npos) return SE_ERR_PNF;
+  LastErrorSlot().clear();
+  if (!verb.empty() && !detail::SameAsciiText(verb, "open"))
+    return Failed(SE_ERR_NOASSOC, "Only \"open\" can be asked of the desktop");
+  if (directory.find('\0') != std::string::npos)
+    return Failed(SE_ERR_PNF, "The folder to start in is not a valid name");
   if (!directory.empty() && directory != ".") {
     struct stat st {};
-    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return SE_ERR_PNF;
+    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return Failed(SE_ERR_PNF, "The folder to start in, " + directory + ", does not exist");
   }
 
   if (parameters == nullptr) {
-    if (file.empty()) return SE_ERR_FNF;
-    if (HasControlCharacter(file) || file.front() == '-') return SE_ERR_BAD_FORMAT;
+    if (file.empty()) return Failed(SE_ERR_FNF, "The address is empty");
+    if (HasControlCharacter(file))
+      return Failed(SE_ERR_BAD_FORMAT, "The address holds a control character");
+    if (file.front() == '-')
+      return Failed(SE_ERR_BAD_FORMAT,
+                    "The address begins with '-', which its handler would take for an option");
     return OpenUrl(file, directory);
   }
-  if (file.empty() || file.front() == '-' || file.find('\0') != std::string::npos)
-    return SE_ERR_FNF;
-  if (!parameters->empty() && (HasControlCharacter(*parameters) || parameters->front() == '-'))
-    return SE_ERR_BAD_FORMAT;
+  if (file.empty() || file.find('\0') != std::string::npos)
+    return Failed(SE_ERR_FNF, "The program's name is empty or not a valid name");
+  if (file.front() == '-') return Failed(SE_ERR_FNF, "The program's name begins with '-'");
+  if (!parameters->empty() && HasControlCharacter(*parameters))
+    return Failed(SE_ERR_BAD_FORMAT, "The address holds a control character");
+  if (!parameters->empty() && parameters->front() == '-')
+    return Failed(SE_ERR_BAD_FORMAT,
+                  "The address begins with '-', which the program would take for an option");
   return StartProgram(file, parameters, directory);
 }
 
 int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
                  const std::string* parameters, const std::string& directory, int showCmd) {
-  if (HookSlot()) return HookSlot()(ownerWindow, verb, file, parameters, directory, showCmd);
-  return SpawnShellExecute(ownerWindow, verb, file, parameters, directory, showCmd);
+  LastErrorSlot().clear();
+  const int result =
+      HookSlot() ? HookSlot()(ownerWindow, verb, file, parameters, directory, showCmd)
+                 : SpawnShellExecute(ownerWindow, verb, file, parameters, directory, showCmd);
+  if (result > 32)
+    LastErrorSlot().clear();
+  else if (LastErrorSlot().empty())
+    LastErrorSlot() = ShellErrorText(result);
+  return result;
+}
+
+const std::string& LastShellError() {
+  return LastErrorSlot();
+}
+
+void SetLastShellError(std::string reason) {
+  LastErrorSlot() = std::move(reason);
+}
+
+std::string ShellErrorText(int code) {
+  switch (code) {
+    case SE_ERR_OOR:
+      return "The system is out of resources";
+    case SE_ERR_FNF:
+      return "The file was not found";
+    case SE_ERR_PNF:
+      return "The path was not found";
+    case SE_ERR_ACCESSDENIED:
+      return "Access was denied";
+    case SE_ERR_OOM:
+      return "There was not enough memory";
+    case SE_ERR_BAD_FORMAT:
+      return "The request is not in a form that can be started";
+    case SE_ERR_NOASSOC:
+      return "No application is associated with it";
+    default:
+      return code > 32 ? std::string() : "The request failed (error " + std::to_string(code) + ")";
+  }
+}
+
+std::string FindProgram(const std::string& program) {
+  if (program.empty() || program.find('\0') != std::string::npos) return {};
+  struct stat st {};
+  if (program.find('/') != std::string::npos)
+    return stat(program.c_str(), &st) == 0 ? program : std::string();
+  const std::string folders = SearchPath();
+  std::size_t start = 0;
+  while (start < folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string candidate = folders.substr(start, end - start);
+    if (candidate.back() != '/') candidate += '/';
+    candidate += program;
+    // As the start itself searches: the first one that may be run.
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string ProgramRefusal(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || path.find('\0') != std::string::npos) return "it is not a valid name";
+  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (access(path.c_str(), X_OK) != 0)
+    return std::string("it is not executable (") + std::strerror(errno) + ")";
+  return {};
 }
 
 TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook) {

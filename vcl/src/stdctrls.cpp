@@ -33,6 +33,8 @@ const TClassInfo& TLabel::StaticClassInfo() {
           .Color("Color", &TLabel::Color, &TLabel::setColor)
           .StoredIf([](const TLabel& l) { return !l.ParentColor(); })
           .Cursor("Cursor", &TLabel::Cursor, &TLabel::setCursor, crDefault)
+          .Enum<TEllipsisPosition>("EllipsisPosition", EllipsisPositionTypeInfo(),
+                                   &TLabel::EllipsisPosition, &TLabel::setEllipsisPosition, epNone)
           .Boolean("Enabled", &TLabel::Enabled, &TLabel::setEnabled, true)
           .Object("Font", TFont::StaticClassInfo(), &TLabel::Font, &TLabel::Font)
           .StoredIf([](const TLabel& l) { return !l.ParentFont(); })
@@ -69,16 +71,15 @@ void TLabel::Paint() {
   }
   canvas.Brush()->setStyle(bsClear);
   canvas.setFont(Font());
-  canvas.DrawText(Caption(), r, DT_LEFT);
+  canvas.DrawText(Caption(), r,
+                  FEllipsisPosition == epEndEllipsis ? DT_LEFT | DT_END_ELLIPSIS : DT_LEFT);
 }
 
-void TLabel::AdjustBounds() {
-  if (!FAutoSize || IsLoading()) return;
+std::pair<int, std::int64_t> TLabel::TextSize() const {
   // The shown text: '&' marks go, each line is measured on its own.
   const std::string shown = StripAccelerator(Caption());
   int width = 0;
   std::int64_t lines = 0;
-  int lineHeight = CurrentBackend().TextExtent(*Font(), {}).Height;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = shown.find_first_of("\r\n", start);
@@ -90,8 +91,30 @@ void TLabel::AdjustBounds() {
     if (shown[end] == '\r' && end + 1 < shown.size() && shown[end + 1] == '\n') ++end;
     start = end + 1;
   }
+  return {width, lines};
+}
+
+void TLabel::AdjustBounds() {
+  if (!FAutoSize || IsLoading()) return;
+  const auto [width, lines] = TextSize();
   // Half a million lines at the tallest font are more than an int holds.
+  const int lineHeight = CurrentBackend().TextExtent(*Font(), {}).Height;
   SetBounds(Left(), Top(), width, ClampCoordinate(std::int64_t{lineHeight} * lines));
+}
+
+bool TLabel::TextFits() const {
+  return TextSize().first <= ClientWidth();
+}
+
+void TLabel::setEllipsisPosition(TEllipsisPosition value) {
+  if (FEllipsisPosition == value) return;
+  FEllipsisPosition = value;
+  Invalidate();
+}
+
+const TEnumTypeInfo& EllipsisPositionTypeInfo() {
+  static const TEnumTypeInfo info{"TEllipsisPosition", {"epNone", "epEndEllipsis"}};
+  return info;
 }
 
 void TLabel::FontChanged() {

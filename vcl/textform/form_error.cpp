@@ -3,10 +3,10 @@
 namespace vcl {
 
 EFormError::EFormError(int line, int column, const std::string& what)
-    : Exception(std::to_string(line) + ":" + std::to_string(column) + ": " + what),
+    : Exception(std::to_string(line) + ":" + std::to_string(column) + ": " + PrintableText(what)),
       FLine(line),
       FColumn(column),
-      FWhat(what) {}
+      FWhat(PrintableText(what)) {}
 
 EFormError::~EFormError() = default;
 

@@ -22,6 +22,20 @@ int gArgc = 1;
 char gArg0[] = "vcl";
 char* gArgv[] = {gArg0, nullptr};
 bool gActive = false;
+
+// A TQtApplication that outlives main (a function-local static, as in a
+// benchmark) would be destroyed among the static objects, after the ones Qt
+// made while it ran, which QApplication still needs as it goes. Objects of
+// thread storage are destroyed before any static one, on return from main or
+// on exit, so this guard tears the application down first; one that main
+// destroyed itself has left nothing for it.
+struct TExitGuard {
+  TQtApplication* App = nullptr;
+  ~TExitGuard() {
+    if (App != nullptr) App->Shutdown();
+  }
+};
+thread_local TExitGuard gExitGuard;
 }  // namespace
 
 TQtApplication::TQtApplication() {
@@ -54,9 +68,16 @@ void TQtApplication::Init(int& argc, char** argv) {
   FBackend = std::make_unique<TQtBackend>();
   FPrevious = SetBackend(FBackend.get());
   gActive = true;
+  gExitGuard.App = this;
 }
 
 TQtApplication::~TQtApplication() {
+  Shutdown();
+}
+
+void TQtApplication::Shutdown() {
+  if (!FApp) return;
+  if (gExitGuard.App == this) gExitGuard.App = nullptr;
   SetBackend(FPrevious);
   FBackend.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

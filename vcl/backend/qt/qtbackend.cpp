@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -89,27 +88,11 @@ void Place(TForm& form, QWidget& w) {
   }
 }
 
-// "Applications (*.exe)" with its patterns, as the file dialog lists it.
-QString NameFilterFor(const TFilterEntry& entry) {
-  std::string description = entry.Description;
-  // A description that already names its patterns in brackets keeps one copy.
-  if (!description.empty() && description.back() == ')') {
-    const std::size_t open = description.rfind('(');
-    if (open != std::string::npos) {
-      description.erase(open);
-      while (!description.empty() && description.back() == ' ') description.pop_back();
-    }
-  }
-  std::string patterns;
-  for (const std::string& p : entry.Patterns) patterns += (patterns.empty() ? "" : " ") + p;
-  return ToQString(description + " (" + patterns + ")");
-}
+}  // namespace
 
 void SayNoDisplay(const std::string& what) {
   std::cerr << "No display: " << what << std::endl;
 }
-
-}  // namespace
 
 TQtBackend& InstalledBackend() {
   if (gInstalled == nullptr) throw Exception("The Qt backend is not set up (no TQtApplication)");
@@ -262,6 +245,10 @@ TMessageAnswer TQtBackend::MessageBox(const TMessageBoxRequest& request) {
     return request.DefaultAnswer();
   }
   QMessageBox box;
+  // A fixed box: a title and a close button, nothing to minimise or maximise.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  KeepFromMinimizing(box);
   box.setText(ToQString(request.Text));
   box.setWindowTitle(ToQString(request.Caption));
   switch (request.Icon) {
@@ -312,44 +299,6 @@ TMessageAnswer TQtBackend::MessageBox(const TMessageBoxRequest& request) {
       return request.Buttons == TMessageButtons::Ok      ? TMessageAnswer::Ok
              : request.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No
                                                          : TMessageAnswer::Cancel;
-  }
-}
-
-bool TQtBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
-  if (!CanAskUser()) {
-    SayNoDisplay("the file dialog \"" + dialog.Title() + "\" is cancelled");
-    return false;
-  }
-  QFileDialog box(nullptr, ToQString(dialog.Title()));
-  // Qt's own dialog: the same everywhere, and it honours every option below.
-  box.setOption(QFileDialog::DontUseNativeDialog);
-  box.setAcceptMode(QFileDialog::AcceptOpen);
-  box.setFileMode(dialog.Options().Contains(ofFileMustExist) ? QFileDialog::ExistingFile
-                                                             : QFileDialog::AnyFile);
-  const std::vector<TFilterEntry> filters = ParseFilter(dialog.Filter());
-  QStringList names;
-  for (const TFilterEntry& f : filters) names << NameFilterFor(f);
-  if (!names.isEmpty()) {
-    box.setNameFilters(names);
-    box.selectNameFilter(names[dialog.StartFilter()]);
-  }
-  std::string ext = dialog.DefaultExt();
-  while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
-  box.setDefaultSuffix(ToQString(ext));
-  if (!dialog.InitialDir().empty()) box.setDirectory(ToQString(dialog.InitialDir()));
-  if (!dialog.FileName().empty()) box.selectFile(ToQString(dialog.FileName()));
-  for (;;) {
-    DriveSoon(&box);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-    const std::string path = dialog.WithDefaultExt(ToStd(box.selectedFiles().first()));
-    // What the dialog itself lets through (a missing folder in a save-style
-    // name) is refused here, and the user chooses again.
-    if (!dialog.Refusal(path).empty()) {
-      QApplication::beep();
-      continue;
-    }
-    dialog.setFileName(path);
-    return true;
   }
 }
 

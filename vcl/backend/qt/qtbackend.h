@@ -48,16 +48,20 @@ class TQtBackend : public TBackend {
 
   TModalDriver Driver;
 
- private:
   // Somebody can answer a modal window: a display, or a driver.
   bool CanAskUser() const;
   // Hands `window` to the driver once the modal loop runs.
   void DriveSoon(QWidget* window);
+
+ private:
   QMetaObject::Connection FFocusWatch;
   // The system colours of the palette they were read from.
   std::vector<TColor> FSystemColors;
   qint64 FPaletteKey = 0;
 };
+
+// Says on standard error what happens to a window nobody can answer.
+void SayNoDisplay(const std::string& what);
 
 // The backend TQtApplication installed; raises Exception when there is none.
 TQtBackend& InstalledBackend();

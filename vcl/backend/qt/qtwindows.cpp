@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <optional>
 
@@ -273,6 +274,41 @@ void TFormWindow::resizeEvent(QResizeEvent*) {
   TForm* form = Form();
   if (form != nullptr && (width() != form->ClientWidth() || height() != form->ClientHeight()))
     form->SetBounds(form->Left(), form->Top(), width(), height());
+}
+
+void TFormWindow::changeEvent(QEvent* e) {
+  TPaintedWidget::changeEvent(e);
+  TForm* form = Form();
+  if (e->type() == QEvent::WindowStateChange && form != nullptr && form->BorderStyle() == bsDialog)
+    ShowAgainIfMinimized(*this);
+}
+
+void ShowAgainIfMinimized(QWidget& window) {
+  if (!window.isMinimized()) return;
+  QPointer<QWidget> target = &window;
+  QTimer::singleShot(0, &window, [target] {
+    if (!target) return;
+    target->showNormal();
+    target->activateWindow();
+  });
+}
+
+namespace {
+class TMinimizeGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && watched->isWidgetType())
+      ShowAgainIfMinimized(*static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+}  // namespace
+
+void KeepFromMinimizing(QWidget& window) {
+  window.installEventFilter(new TMinimizeGuard(&window));
 }
 
 // ---- buttons ---------------------------------------------------------------------

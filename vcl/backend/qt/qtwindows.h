@@ -84,7 +84,17 @@ class TFormWindow : public TPaintedWidget {
   bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 };
+
+// A fixed dialog asks the window manager for no minimise button, but one that
+// ignores the request (openbox draws it on every dialog) may still minimise
+// it; with no task bar a modal dialog would be lost and its program left
+// waiting for it. Such a window is shown again at once.
+void ShowAgainIfMinimized(QWidget& window);
+// The same for a window that is not a form's (a message box), for as long as
+// it lives.
+void KeepFromMinimizing(QWidget& window);
 
 class TButtonWidget : public QPushButton, public TControlWidget {
  public:

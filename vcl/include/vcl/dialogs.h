@@ -78,6 +78,17 @@ struct VCL_EXPORT TFilterEntry {
 // its pattern is dropped.
 VCL_EXPORT std::vector<TFilterEntry> ParseFilter(const std::string& filter);
 
+// What a filter entry selects on this platform, where programs carry no
+// extension and "*.*" would miss every name without a dot: "*.exe" stands
+// for the files that may be run, "*.*" for every file.
+struct VCL_EXPORT TPlatformFilter {
+  std::string Description;            // as given, without its bracketed patterns
+  std::vector<std::string> Patterns;  // name patterns; "*" for every name
+  bool ProgramsOnly = false;          // only files that may be run (folders show always)
+  bool operator==(const TPlatformFilter&) const = default;
+};
+VCL_EXPORT TPlatformFilter ForThisPlatform(const TFilterEntry& entry);
+
 class VCL_EXPORT TOpenDialog : public TComponent {
   VCL_DECLARE_CLASS(TOpenDialog)
 
@@ -106,6 +117,9 @@ class VCL_EXPORT TOpenDialog : public TComponent {
 
   // The filter the dialog starts on, 0-based into ParseFilter(Filter()).
   int StartFilter() const;
+  // The dialog picks programs: its default extension is that of programs
+  // ("exe", "*.exe" or ".exe"), which programs here do not carry.
+  bool PicksPrograms() const;
   // A typed name as the dialog accepts it: the default extension added to a
   // name without one that does not exist as typed (DefaultExt "*.exe" and
   // "exe" both add ".exe").
@@ -113,6 +127,17 @@ class VCL_EXPORT TOpenDialog : public TComponent {
   // Empty when `path` may be accepted under the options; otherwise why not
   // ("File not found", "Path not found").
   std::string Refusal(const std::string& path) const;
+
+  // What a name typed (or picked) while the dialog shows `folder` stands
+  // for: the file of that name there (or the path typed, when absolute);
+  // when the dialog picks programs and the bare name is no file there, the
+  // program of that name on PATH; otherwise the name with the default
+  // extension added. Refusal says why the options refuse it (empty: taken).
+  struct TChoice {
+    std::string FileName;
+    std::string Refusal;
+  };
+  TChoice Choose(const std::string& typed, const std::string& folder) const;
 
   // Shows the dialog; true when the user accepted a file, whose full path is
   // then FileName.

@@ -47,6 +47,26 @@ VCL_EXPORT int ShellExecute(std::intptr_t ownerWindow, const std::string& verb,
                             const std::string& file, const std::string* parameters,
                             const std::string& directory, int showCmd);
 
+// Why the last request made on this thread failed, for a person to read: the
+// desktop's own words (GIO's message when a URL has no handler or its handler
+// could not be started, the system's error for a program that could not
+// start), or why the request was refused. Empty after a request that
+// succeeded. A hook may give its own reason with SetLastShellError; a failure
+// that comes without one reads as ShellErrorText of its code.
+VCL_EXPORT const std::string& LastShellError();
+VCL_EXPORT void SetLastShellError(std::string reason);
+// What a failure code means, in general terms ("The file was not found").
+VCL_EXPORT std::string ShellErrorText(int code);
+
+// Where `program` would be started from, as a request to start it finds it:
+// a name with a '/' as it is, a bare name in the absolute folders of PATH
+// (never the current folder). Empty when no file of that name is there.
+VCL_EXPORT std::string FindProgram(const std::string& program);
+// Empty when `path` names a file that may be started as a program; otherwise
+// why not ("it is a folder", "it is not executable (Permission denied)", the
+// system's error).
+VCL_EXPORT std::string ProgramRefusal(const std::string& path);
+
 // The request as the framework makes it: replace it to observe requests
 // without starting anything. An empty hook restores the real one.
 using TShellExecuteHook =

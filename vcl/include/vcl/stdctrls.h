@@ -1,15 +1,22 @@
 #pragma once
 // Standard controls: labels, buttons and combo boxes.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vcl/classes.h"
 #include "vcl/controls.h"
 #include "vcl/export.h"
 
 namespace vcl {
+
+// Where a label's text that does not fit its width ends: cut at the edge
+// (epNone), or in "..." after the last character that fits.
+enum TEllipsisPosition : std::uint8_t { epNone, epEndEllipsis };
+VCL_EXPORT const TEnumTypeInfo& EllipsisPositionTypeInfo();
 
 // A text label painted on its parent's canvas. With AutoSize it takes the
 // size of its text; the letter its caption marks with '&' moves the focus to
@@ -29,6 +36,10 @@ class VCL_EXPORT TLabel : public TGraphicControl {
   void setTransparent(bool value);
   TWinControl* FocusControl() const { return FFocusControl; }
   void setFocusControl(TWinControl* value);
+  TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+  void setEllipsisPosition(TEllipsisPosition value);
+  // Every line of the shown text fits in the label's width.
+  bool TextFits() const;
   void Notification(TComponent* component, TOperation operation) override;
   bool DialogChar(std::string_view letter) override;
   void Loaded() override;
@@ -43,7 +54,10 @@ class VCL_EXPORT TLabel : public TGraphicControl {
 
  private:
   void AdjustBounds();
+  // Width of the widest line of the shown text, and the number of lines.
+  std::pair<int, std::int64_t> TextSize() const;
   bool FAutoSize = DefaultAutoSize;
+  TEllipsisPosition FEllipsisPosition = epNone;
   bool FTransparent = DefaultTransparent;
   TWinControl* FFocusControl = nullptr;
 };

@@ -21,6 +21,12 @@ namespace vcl {
 
 class TComponent;
 
+// `text` with what would not show in a message escaped: control bytes as
+// \xNN (\n, \r, \t by name), bytes that are not UTF-8 as \xNN, and invisible
+// or direction-changing characters as \uXXXX. Messages quote file contents
+// through it.
+VCL_EXPORT std::string PrintableText(std::string_view text);
+
 // A malformed or unusable form file. The message starts with the position:
 // "12:5: unterminated string". Line and column are 1-based; columns count
 // characters, not bytes.
@@ -31,7 +37,8 @@ class VCL_EXPORT EFormError : public Exception {
 
   int Line() const { return FLine; }
   int Column() const { return FColumn; }
-  // The message without the position.
+  // The message without the position; what it quotes of the file is
+  // printable (PrintableText).
   const std::string& What() const { return FWhat; }
 
  private:

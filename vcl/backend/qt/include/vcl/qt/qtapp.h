@@ -19,8 +19,10 @@ namespace vcl::qt {
 class TQtBackend;
 
 // Creates the QApplication (on the "offscreen" platform when there is no
-// display) and installs the Qt backend; undoes both when destroyed. One at a
-// time per process.
+// display) and installs the Qt backend; undoes both when destroyed, or when
+// the thread that made it ends (main returns or the program exits) if that
+// comes first, so that one kept in a static object ends cleanly too. One at
+// a time per process.
 class VCL_EXPORT TQtApplication {
  public:
   TQtApplication();
@@ -31,6 +33,9 @@ class VCL_EXPORT TQtApplication {
   TQtApplication& operator=(const TQtApplication&) = delete;
 
   TQtBackend& Backend() const { return *FBackend; }
+  // Undoes what the constructor did; later calls, and the destructor after
+  // it, do nothing.
+  void Shutdown();
 
  private:
   void Init(int& argc, char** argv);
