@@ -9,14 +9,15 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "urllabel/history.h"
 #include "urllabel/urllabel.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "vcl/packages.h"
 #include "vcl/textform.h"
 
 #ifdef URLDEMO_WITH_QT
@@ -25,7 +26,15 @@
 
 using urllabel::TUrlLabel;
 
+namespace urldemo::resources {
+// Generated at build time: the example form.
+std::span<const unsigned char> FindEmbedded(std::string_view name);
+}  // namespace urldemo::resources
+
 namespace {
+
+// What the demo reads when given no form file.
+constexpr const char* kExampleForm = "the example form (examples/links.dfm, built in)";
 
 // An option, the name of its value (empty: none) and what it does; the help
 // lists them in this order.
@@ -76,7 +85,7 @@ struct TUsageError {
 };
 
 struct TCommandLine {
-  std::string FormFile = URLDEMO_DEFAULT_FORM;
+  std::string FormFile = kExampleForm;
   // The actions, in order: option and value.
   std::vector<std::pair<std::string, std::string>> Actions;
   std::optional<std::string> History;  // empty: the default file
@@ -202,6 +211,12 @@ void Print(const vcl::TComponent& form) {
   PrintList("  OtherUrls", *urllabel::UrlBase->OtherUrls());
 }
 
+vcl::TComponent* ReadExampleForm() {
+  const auto bytes = urldemo::resources::FindEmbedded("LINKS_DFM");
+  return vcl::ReadComponentFromText(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), nullptr);
+}
+
 TUrlLabel& FindLink(vcl::TComponent& form, const std::string& name) {
   auto* link = dynamic_cast<TUrlLabel*>(form.FindComponent(name));
   if (link == nullptr) throw vcl::Exception("The form has no link named " + name);
@@ -227,13 +242,14 @@ int main(int argc, char** argv) {
     // Before any form exists: the platform must be in place to measure and paint.
     vcl::qt::TQtApplication app(argc, argv);
 #endif
-    // The module is loaded the way a host loads any component module: its
-    // initialisation registers the link class and creates the registry.
-    vcl::HMODULE module = vcl::LoadPackage(URLDEMO_MODULE_PATH);
+    // Registers the link class and creates the registry; every form goes first.
+    const urllabel::TModule module;
     // Known addresses first: links read afterwards take their visited state.
     std::unique_ptr<urllabel::TUrlHistory> history;
     if (line.History) history = AttachHistory(line);
-    std::unique_ptr<vcl::TComponent> form(vcl::ReadComponentFromFile(line.FormFile, nullptr));
+    std::unique_ptr<vcl::TComponent> form(line.FormFile == kExampleForm
+                                              ? ReadExampleForm()
+                                              : vcl::ReadComponentFromFile(line.FormFile, nullptr));
     std::cout << "Read " << line.FormFile << "\n";
     Print(*form);
 
@@ -287,9 +303,6 @@ int main(int argc, char** argv) {
                 << file << "\n";
       urllabel::UrlBase->SaveToFile(a == "--save-other", file);
     }
-    form.reset();
-    history.reset();
-    vcl::UnloadPackage(module);
   } catch (const vcl::EFormError& e) {
     std::cerr << line.FormFile << ":" << e.Message() << "\n";
     return 1;

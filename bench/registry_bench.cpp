@@ -1,25 +1,31 @@
-// The visited-state registry: the indexed engine (reFast) against the literal
-// one (reLiteral) in the same run. The literal engine runs only where it ends
-// in reasonable time; its cost grows with the square of the controls.
+// The visited-state registry: the module's indexed engine (reFast) against
+// the literal model the tests hold it to (reLiteral) in the same run. The
+// literal engine runs only where it ends in reasonable time; its cost grows
+// with the square of the controls.
 //
 //   registry_bench --benchmark_counters_tabular=true
 //
-// Counters: "per_control" is the registry's index size divided by the number
-// of attached controls (bytes, reFast only).
+// Counters: "per_control" is the heap the registry takes while N controls are
+// attached to it (its indexes and its address lists), divided by N (bytes).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/registry_engines.h"
 #include "urllabel/urllabel.h"
 #include "vcl/forms.h"
 #include "vcl/textform.h"
 #include "vcl/typinfo.h"
 
 using namespace urllabel;
+using testing_support::reFast;
+using testing_support::reLiteral;
+using testing_support::TRegistryEngine;
 
 namespace {
 
@@ -52,7 +58,7 @@ void Setup() {
 class TScopedRegistry {
  public:
   explicit TScopedRegistry(TRegistryEngine engine)
-      : FOwn(std::make_unique<TUrlBase>(engine)), FSaved(UrlBase) {
+      : FOwn(std::make_unique<testing_support::TTestUrlBase>(engine)), FSaved(UrlBase) {
     UrlBase = FOwn.get();
   }
   ~TScopedRegistry() { UrlBase = FSaved; }
@@ -83,10 +89,8 @@ std::string MakeForm(int n, int m, const std::string& rootClass, bool named) {
   return text + "end\n";
 }
 
-void ReportBytes(benchmark::State& state, const TScopedRegistry& registry) {
-  const int n = registry->ControlCount();
-  if (n > 0 && registry->Engine() == reFast)
-    state.counters["per_control"] = static_cast<double>(registry->IndexBytes()) / n;
+std::size_t HeapInUse() {
+  return mallinfo2().uordblks;
 }
 
 // Reading a form file of N links over M addresses, unnamed links under a
@@ -101,7 +105,6 @@ void BM_ReadForm(benchmark::State& state) {
     TScopedRegistry registry(E);
     vcl::TComponent* page = vcl::ReadComponentFromText(text, nullptr);
     state.PauseTiming();
-    ReportBytes(state, registry);
     delete page;
     state.ResumeTiming();
   }
@@ -136,7 +139,6 @@ void BM_LoadLinks(benchmark::State& state) {
       links.push_back(l);
     }
     state.PauseTiming();
-    ReportBytes(state, registry);
     while (!links.empty()) {
       delete links.back();
       links.pop_back();
@@ -181,7 +183,9 @@ struct TLinkSet {
       links.push_back(l);
     }
     UrlBase = registry;
+    const std::size_t before = HeapInUse();
     for (TUrlLabel* l : links) registry->AttacheControl(l);
+    bytesPerControl = static_cast<double>(HeapInUse() - before) / n;
     UrlBase = saved;
   }
   ~TLinkSet() {
@@ -195,6 +199,7 @@ struct TLinkSet {
   // No owner: an owner tells every component it holds about each new one.
   std::vector<TUrlLabel*> links;
   TUrlLabel* first = nullptr;
+  double bytesPerControl = 0;
 };
 
 // Visiting one address shown by k links among N = 100,000 (M = 1,000 other
@@ -207,7 +212,7 @@ void BM_Visit(benchmark::State& state) {
   const int n = static_cast<int>(state.range(1));
   TScopedRegistry registry(E);
   TLinkSet set(registry.Get(), n, k, 1000);
-  ReportBytes(state, registry);
+  state.counters["per_control"] = set.bytesPerControl;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     set.first->setVisited(true);

@@ -22,10 +22,23 @@ install(TARGETS ${URLLABEL_EXPORTED}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/vcl/include/vcl DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        FILES_MATCHING PATTERN "*.h")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/urllabel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/urllabel
-        FILES_MATCHING PATTERN "*.h" PATTERN "resources" EXCLUDE)
+# The headers a user includes, and no other: the framework's private
+# headers (vcl/private/), the backend's and the module's own stay behind.
+set(VCL_PUBLIC_HEADERS
+  backend.h classes.h clipbrd.h comctrls.h controls.h designintf.h dialogs.h export.h
+  extctrls.h forms.h graphics.h lifetime.h limits.h menus.h moduleinfo.h packages.h sets.h
+  shellapi.h stdctrls.h sysutils.h textform.h typinfo.h)
+list(TRANSFORM VCL_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/vcl/include/vcl/)
+install(FILES ${VCL_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vcl)
+install(FILES ${PROJECT_SOURCE_DIR}/urllabel/export.h ${PROJECT_SOURCE_DIR}/urllabel/history.h
+              ${PROJECT_SOURCE_DIR}/urllabel/linktypes.h
+              ${PROJECT_SOURCE_DIR}/urllabel/module.h ${PROJECT_SOURCE_DIR}/urllabel/urllabel.h
+              ${PROJECT_SOURCE_DIR}/urllabel/urllabelcontrol.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/urllabel)
+install(FILES ${PROJECT_SOURCE_DIR}/urllabel/registry/urlbase.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/urllabel/registry)
+install(FILES ${PROJECT_SOURCE_DIR}/urllabel/design/urllabelreg.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/urllabel/design)
 if(URLLABEL_WITH_QT)
   install(FILES ${PROJECT_SOURCE_DIR}/vcl/backend/qt/include/vcl/qt/qtapp.h
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vcl/qt)

@@ -6,6 +6,18 @@ function(vcl_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
 
+# One of the project's shared libraries: warnings on, and a version. Within a
+# minor version the binary interface stays (the package promises as much), so
+# the soname carries major and minor: liburllabel.so.1.3. What a library
+# exports is what its headers mark (VCL_EXPORT, URLLABEL_EXPORT); the project
+# builds with hidden visibility otherwise.
+function(vcl_library target)
+  vcl_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+endfunction()
+
 # vcl_embed_resources(TARGET <target> NAMESPACE <c++ namespace> RESOURCES <name> <file> [<name> <file>...])
 # Turns each file into a byte array at build time and generates a table that
 # maps the resource name to its bytes (function <namespace>::FindEmbedded).

@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "urllabel/export.h"
+
 namespace urllabel {
 
 // The text and caption of the box.
-std::string AboutText();
+URLLABEL_EXPORT std::string AboutText();
 inline constexpr const char* AboutCaption = "About TUrlLabel";
 
 // Shows the box, owned by the application's window, and returns when it is closed.
-void ShowAboutBox();
+URLLABEL_EXPORT void ShowAboutBox();
 
 }  // namespace urllabel

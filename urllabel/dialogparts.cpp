@@ -25,7 +25,7 @@ vcl::TForm* NewDialogForm(const std::string& caption, int clientWidth, int clien
 }
 
 vcl::TPanel* NewOuterPanel(vcl::TForm* form, int width, int height) {
-  auto* panel = NewControl<vcl::TPanel>(form, 0, 0, width, height);
+  auto* panel = vcl::NewControl<vcl::TPanel>(form, form, 0, 0, width, height);
   panel->setAlign(vcl::alClient);
   panel->setBevelOuter(vcl::bvNone);
   panel->setBorderWidth(5);
@@ -34,7 +34,7 @@ vcl::TPanel* NewOuterPanel(vcl::TForm* form, int width, int height) {
 }
 
 vcl::TPanel* NewButtonPanel(vcl::TWinControl* parent, int left, int top, int width, int height) {
-  auto* panel = NewControl<vcl::TPanel>(parent, left, top, width, height);
+  auto* panel = vcl::NewControl<vcl::TPanel>(parent, parent, left, top, width, height);
   panel->setAlign(vcl::alBottom);
   panel->setBevelOuter(vcl::bvNone);
   return panel;
@@ -42,7 +42,7 @@ vcl::TPanel* NewButtonPanel(vcl::TWinControl* parent, int left, int top, int wid
 
 vcl::TLabel* NewLabel(vcl::TWinControl* parent, int left, int top, int width, int height,
                       const std::string& caption, bool autoSize) {
-  auto* label = NewControl<vcl::TLabel>(parent, left, top, width, height);
+  auto* label = vcl::NewControl<vcl::TLabel>(parent, parent, left, top, width, height);
   label->setAutoSize(autoSize);
   label->setCaption(caption);
   return label;
@@ -62,13 +62,13 @@ vcl::TLabel* NewValueLabel(vcl::TWinControl* parent, int left, int top, int widt
 }
 
 vcl::TBevel* NewBottomLine(vcl::TWinControl* parent, int left, int top, int width, int height) {
-  auto* bevel = NewControl<vcl::TBevel>(parent, left, top, width, height);
+  auto* bevel = vcl::NewControl<vcl::TBevel>(parent, parent, left, top, width, height);
   bevel->setShape(vcl::bsBottomLine);
   return bevel;
 }
 
 vcl::TImage* NewDialogPicture(vcl::TWinControl* parent) {
-  auto* image = NewControl<vcl::TImage>(parent, 10, 13, 32, 32);
+  auto* image = vcl::NewControl<vcl::TImage>(parent, parent, 10, 13, 32, 32);
   image->setAutoSize(true);
   vcl::LoadBitmapResource(*image->Picture(), ModuleResources(), "PROPBMP");
   // A screen reader says what the picture shows.

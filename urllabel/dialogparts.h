@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the open-with and the properties dialog share: the form, the
-// controls made in code with their parent as owner, the picture, placement.
+// controls made in code (each owned by its parent), the picture, placement.
 
 #include <string>
 
@@ -29,15 +29,6 @@ inline constexpr const char* AssociatedAppText = "Associated Application (Regist
 // menu and help button, the dialogs' font, 96 pixels per inch.
 vcl::TForm* NewDialogForm(const std::string& caption, int clientWidth, int clientHeight);
 
-// A control owned by its parent and placed in it at the given bounds.
-template <class T>
-T* NewControl(vcl::TWinControl* parent, int left, int top, int width, int height) {
-  auto* control = new T(parent);
-  control->setParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 // An outer panel filling the form, without outer bevel, with a border of 5.
 vcl::TPanel* NewOuterPanel(vcl::TForm* form, int width, int height);
 // A panel at the bottom of the outer panel that holds the buttons.
@@ -57,16 +48,6 @@ vcl::TImage* NewDialogPicture(vcl::TWinControl* parent);
 
 // Puts the form's top-left corner at the middle of the link's bottom edge.
 void PlaceBelow(vcl::TForm& form, const TUrlLabel& link);
-
-// Runs at scope exit, however the scope is left: the registry forgets a
-// dialog once it is gone.
-template <class F>
-struct TAtExit {
-  F Fn;
-  ~TAtExit() { Fn(); }
-};
-template <class F>
-TAtExit(F) -> TAtExit<F>;
 
 // A label shows '&' as the mark of its accelerator letter; text taken from
 // a link (addresses with query strings, aliases, program paths) is shown as

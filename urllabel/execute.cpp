@@ -1,6 +1,6 @@
 // Activating a link: the control's click and the registry's ExecuteMe.
 
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/forms.h"
 #include "vcl/shellapi.h"
@@ -9,22 +9,22 @@ namespace urllabel {
 
 void TUrlLabel::Click() {
   if (IsDesigning() || UrlBase == nullptr) return;
-  const auto alive = AliveToken();
+  const vcl::TGuardedPtr<TUrlLabel> self(this);
   UrlBase->ExecuteMe(this);
   // An event handler may have freed the control (and its form).
-  if (alive.expired() || UrlBase == nullptr) return;
+  if (!self || UrlBase == nullptr) return;
   UrlBase->AttacheControl(this);
 }
 
 void TUrlBase::ExecuteMe(TUrlLabel* Link) {
   if (Link->IsDesigning() || Link->IsLoading()) return;
   // A handler may free the link (and the form holding it).
-  const auto alive = Link->AliveToken();
+  const vcl::TGuardedPtr<TUrlLabel> alive(Link);
   bool ExecuteIt = true;
   if (Link->OnBeforeExecuted()) Link->OnBeforeExecuted()(this, ExecuteIt);
-  if (!ExecuteIt || alive.expired()) return;
+  if (!ExecuteIt || !alive) return;
   if (Link->OnExecute()) Link->OnExecute()(this, ExecuteIt);
-  if (!ExecuteIt || alive.expired()) return;
+  if (!ExecuteIt || !alive) return;
 
   const std::string app = FApps.at(Link->LinkType());
   const std::string url = Link->Url();
@@ -35,7 +35,7 @@ void TUrlBase::ExecuteMe(TUrlLabel* Link) {
   FLastActivation = {Link->Name(), url, app, result, result > 32 ? "" : vcl::LastShellError()};
   if (result > 32) {
     Link->setVisited(true);
-    if (alive.expired()) return;
+    if (!alive) return;
     Link->Invalidate();
   }
   if (Link->OnAfterExecuted()) Link->OnAfterExecuted()(this, result);

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "urllabel/urlbase.h"
+#include "urllabel/export.h"
+#include "urllabel/registry/urlbase.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -27,7 +28,7 @@ class THistoryFile;
 
 // What TUrlHistory raises when it cannot attach or cannot go on: the message
 // names the file and says why, ready to be shown as it is.
-class EHistoryError : public vcl::Exception {
+class URLLABEL_EXPORT EHistoryError : public vcl::Exception {
  public:
   using vcl::Exception::Exception;
 };
@@ -37,7 +38,7 @@ enum THistoryMode : std::uint8_t {
   hmShared,   // what other processes store while attached turns links visited too
 };
 
-struct THistoryOptions {
+struct URLLABEL_EXPORT THistoryOptions {
   THistoryMode Mode = hmPrivate;
   // Told of trouble met while attached (a visit that could not be stored, a
   // file removed, replaced or unreadable) and of lines that could not be
@@ -63,7 +64,7 @@ struct THistoryOptions {
 // The file is UTF-8 text: the line "#urllabel-history 1", then one address a
 // line, ended by LF; a backslash is written "\\" and control characters
 // "\xHH". See the README for what happens with bad files.
-class TUrlHistory : private TUrlBaseObserver {
+class URLLABEL_EXPORT TUrlHistory : private TUrlBaseObserver {
  public:
   // Opens FileName (creating it, readable by its owner only, when missing),
   // reads it, and attaches to Registry, which must not have another observer.
@@ -147,11 +148,11 @@ class TUrlHistory : private TUrlBaseObserver {
 // folder "urllabel" under $XDG_DATA_HOME, or under ~/.local/share when that
 // is unset or not absolute. The folders are made (owner only) when missing;
 // raises EHistoryError when they cannot be.
-std::string DefaultHistoryFile();
+URLLABEL_EXPORT std::string DefaultHistoryFile();
 
 // The address as it may be shown on a terminal or in a message: a backslash
 // as "\\", control characters (C0, DEL, C1) and bytes that are not UTF-8 as
 // "\xHH" per byte; everything else as it is. The history file uses the same.
-std::string PrintableAddress(std::string_view Address);
+URLLABEL_EXPORT std::string PrintableAddress(std::string_view Address);
 
 }  // namespace urllabel

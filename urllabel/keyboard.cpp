@@ -3,14 +3,10 @@
 
 #include <algorithm>
 
+#include "urllabel/linkgeometry.h"
 #include "urllabel/urllabelcontrol.h"
-#include "vcl/backend.h"
 
 namespace urllabel {
-
-std::string TUrlLabel::ShownText() const {
-  return FAlias.empty() ? LinkPrefix(FLinkType) + Caption() : FAlias;
-}
 
 bool TUrlLabel::AcceptsFocus() const {
   return !IsDesigning();
@@ -36,20 +32,7 @@ bool TUrlLabel::KeyDown(vcl::TKeyCode key, vcl::TShiftState shift) {
 vcl::TRect TUrlLabel::FocusRect() const {
   const vcl::TRect client = ClientRect();
   if (FLinkLayout == llyBitmap) return client;
-  // The text as Paint lays it out: from 4 pixels in, on the first line.
-  vcl::TFont font;
-  font.Assign(Font());
-  vcl::TFontStyles style = font.Style();
-  font.setStyle(style.Include(vcl::fsUnderline));
-  vcl::TBackend& backend = vcl::CurrentBackend();
-  const int lineHeight = backend.TextExtent(font, {}).Height;
-  const int textWidth = FAlias.empty() ? backend.TextExtent(font, LinkPrefix(FLinkType)).Width + 2 +
-                                             backend.TextExtent(font, Caption()).Width
-                                       : backend.TextExtent(font, FAlias).Width;
-  vcl::TRect r{2, 0, 4 + textWidth + 2, lineHeight + 3};
-  r.Right = std::min(r.Right, client.Right);
-  r.Bottom = std::min(r.Bottom, client.Bottom);
-  return r;
+  return TextGeometry().FocusFrame(client);
 }
 
 vcl::TAccessibleInfo TUrlLabel::AccessibleInfo() const {
@@ -86,15 +69,10 @@ void TUrlLabel::DoAccessibleAction(vcl::TAccessibleAction action) {
       // Below the link's text, where a keyboard user's eyes are; a menu
       // that holds nothing (a link never loaded) shows nothing.
       if (Menu().Items()->Count() > 0)
-        PopupMenuAt({4, std::min(Height(), FocusRect().Bottom)}, vcl::TPopupTrigger::Keyboard);
+        PopupMenuAt({TLinkGeometry::TextLeft, std::min(Height(), FocusRect().Bottom)},
+                    vcl::TPopupTrigger::Keyboard);
       break;
   }
-}
-
-void TUrlLabel::TextShownChanged() {
-  ++FTextsStamp;
-  AccessibilityChanged(vcl::TAccessibleChange::Name);
-  AccessibilityChanged(vcl::TAccessibleChange::Description);
 }
 
 void TUrlLabel::TextChanged() {

@@ -1,5 +1,10 @@
 #include "urllabel/linktypes.h"
 
+#include <utility>
+
+#include "urllabel/linktables.h"
+#include "vcl/sysutils.h"
+
 namespace urllabel {
 
 const vcl::TEnumTypeInfo& LinkTypeTypeInfo() {
@@ -35,29 +40,31 @@ std::array<std::string, LinkTypeCount> InitialServiceNames() {
 std::array<std::string, LinkTypeCount> gLinkPrefixes = InitialPrefixes();
 std::array<std::string, LinkTypeCount> gLinkServiceNames = InitialServiceNames();
 std::uint64_t gPrefixGeneration = 0;
+
 }  // namespace
 
-std::array<std::string, LinkTypeCount>& LinkPrefixes() {
+bool SetCustomPrefix(std::string_view value) {
+  std::string cut = vcl::Utf8Left(value, MaxCustomPrefixLength);
+  if (gLinkPrefixes[ltCustom] == cut) return false;
+  gLinkPrefixes[ltCustom] = std::move(cut);
   ++gPrefixGeneration;
-  return gLinkPrefixes;
+  return true;
 }
 
 std::uint64_t PrefixGeneration() {
   return gPrefixGeneration;
 }
 
-const std::array<std::string, LinkTypeCount>& LinkServiceNames() {
-  return gLinkServiceNames;
-}
-
 void FillTables() {
-  LinkPrefixes() = InitialPrefixes();
+  gLinkPrefixes = InitialPrefixes();
   gLinkServiceNames = InitialServiceNames();
+  ++gPrefixGeneration;
 }
 
 void ReleaseTables() {
   for (auto& s : gLinkServiceNames) std::string().swap(s);
-  for (auto& s : LinkPrefixes()) std::string().swap(s);
+  for (auto& s : gLinkPrefixes) std::string().swap(s);
+  ++gPrefixGeneration;
 }
 
 }  // namespace detail
@@ -67,7 +74,7 @@ const std::string& LinkPrefix(TLinkType kind) {
 }
 
 const std::string& LinkServiceName(TLinkType kind) {
-  return detail::LinkServiceNames().at(kind);
+  return detail::gLinkServiceNames.at(kind);
 }
 
 std::string ComposeUrl(TLinkType kind, const std::string& address) {

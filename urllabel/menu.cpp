@@ -1,7 +1,7 @@
 // The link's context menu and its commands.
 
 #include "urllabel/aboutbox.h"
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/clipbrd.h"
 #include "vcl/dialogs.h"
@@ -20,40 +20,20 @@ vcl::TMenuItem* TUrlLabel::AddMenuEntry(const std::string& caption, TCommand com
   // the control's own component list holds the menu alone.
   auto* entry = new vcl::TMenuItem(FPopupMenu);
   entry->setCaption(caption);
-  if (command != nullptr) {
+  if (command != nullptr)
     entry->setOnClick(vcl::TNotifyEvent(
-        [this, command](vcl::TObject* sender) {
-          // A command may free the control (and its form) or rebuild its menu.
-          const auto alive = AliveToken();
-          ++FCommandDepth;
-          try {
-            (this->*command)(sender);
-          } catch (...) {
-            if (!alive.expired()) --FCommandDepth;
-            throw;
-          }
-          if (!alive.expired()) --FCommandDepth;
-        },
-        this));
-  }
+        [this, command](vcl::TObject* sender) { (this->*command)(sender); }, this));
   FPopupMenu->Items()->Add(entry);
   return entry;
 }
 
-void TUrlLabel::FreeRetiredEntries() noexcept {
-  std::vector<vcl::TMenuItem*> retired;
-  retired.swap(FRetiredEntries);
-  for (vcl::TMenuItem* entry : retired) delete entry;
-}
-
-vcl::TPopupMenu& TUrlLabel::Menu() const {
+vcl::TPopupMenu& TUrlLabel::Menu() {
   if (FPopupMenu == nullptr) {
-    auto* self = const_cast<TUrlLabel*>(this);
-    FPopupMenu = new vcl::TPopupMenu(self);
+    FPopupMenu = new vcl::TPopupMenu(this);
     FPopupMenu->SetSubComponent(true);
     if (FMenuEntriesDue) {
       FMenuEntriesDue = false;
-      self->BuildMenuEntries();
+      BuildMenuEntries();
     }
   }
   return *FPopupMenu;
@@ -69,18 +49,13 @@ void TUrlLabel::CreatePopupMenu() {
 }
 
 void TUrlLabel::BuildMenuEntries() {
-  if (FCommandDepth == 0) FreeRetiredEntries();
   vcl::TMenuItem* root = FPopupMenu->Items();
   for (int n = root->Count(); n > 0; --n) {
     vcl::TMenuItem* entry = root->Items(0);
     root->Delete(0);
-    // An entry a host program added belongs to its own owner.
-    if (entry->Owner() != FPopupMenu) continue;
-    // The entry whose command is running must outlive that command.
-    if (FCommandDepth > 0)
-      FRetiredEntries.push_back(entry);
-    else
-      delete entry;
+    // An entry a host program added belongs to its own owner; one of ours
+    // may be running the command that rebuilds the menu.
+    if (entry->Owner() == FPopupMenu) vcl::ReleaseComponent(entry);
   }
 
   if (!FMenuItems.Empty()) {
@@ -109,13 +84,10 @@ void TUrlLabel::MouseDown(vcl::TObject* /*Sender*/, vcl::TMouseButton Button,
 void TUrlLabel::PopupMenuAt(vcl::TPoint client, vcl::TPopupTrigger trigger) {
   const vcl::TPoint at = ClientToScreen(client);
   vcl::TPopupMenu& menu = Menu();
-  const auto alive = AliveToken();
   if (trigger == vcl::TPopupTrigger::Keyboard)
     menu.PopupFromKeyboard(at.X, at.Y);
   else
     menu.Popup(at.X, at.Y);
-  if (alive.expired()) return;
-  if (FCommandDepth == 0) FreeRetiredEntries();
 }
 
 void TUrlLabel::itmOpenClicked(vcl::TObject* /*Sender*/) {

@@ -1,7 +1,8 @@
 #include "urllabel/module.h"
 
+#include "urllabel/linktables.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/resources.h"
-#include "urllabel/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/forms.h"
 #include "vcl/moduleinfo.h"
@@ -14,19 +15,13 @@ namespace {
 // A library that the host links, or one the dynamic linker may not unmap,
 // keeps these across an unload and the next load: finalisation sets them back.
 bool gInitialized = false;
-bool gCursorRegistered = false;
 
 void RegisterHandCursor() {
   const auto bytes = resources::FindEmbedded("HANDPOINT");
   // The handle is used as it comes, as the platform's loader would hand it over.
-  vcl::Screen->setCursors(HandPointCursor, vcl::LoadCursorFromBytes(bytes.data(), bytes.size()));
-  gCursorRegistered = true;
+  vcl::Screen->setCursors(vcl::crHandPoint, vcl::LoadCursorFromBytes(bytes.data(), bytes.size()));
 }
 }  // namespace
-
-bool HandCursorRegistered() {
-  return gCursorRegistered;
-}
 
 void InitializeModule() {
   if (gInitialized) return;
@@ -40,7 +35,6 @@ void InitializeModule() {
 void FinalizeModule() {
   if (!gInitialized) return;
   gInitialized = false;
-  gCursorRegistered = false;
   vcl::UnRegisterClass(TUrlLabel::StaticClassInfo());
   delete UrlBase;
   UrlBase = nullptr;

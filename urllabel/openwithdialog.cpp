@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "urllabel/dialogparts.h"
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
@@ -13,7 +13,7 @@
 
 namespace urllabel {
 
-using detail::NewControl;
+using vcl::NewControl;
 
 namespace {
 
@@ -63,21 +63,14 @@ void Tell(const vcl::TForm* form, const std::string& text) {
 }  // namespace
 
 void TUrlBase::MakeOWForm(TUrlLabel* Link) {
-  FCurrentLink = Link;
   const std::string service = LinkServiceName(Link->LinkType());
   FOpenDialog->setTitle("Select application for " + service + "...");
 
   std::unique_ptr<vcl::TForm> form(detail::NewDialogForm("Open " + service + " with...", 390, 198));
-  FOWForm = form.get();
-  detail::TAtExit clear{[this] {
-    FOWForm = nullptr;
-    FAppCombo = nullptr;
-    FCurrentLink = nullptr;
-  }};
   form->setTag(reinterpret_cast<std::intptr_t>(Link));
 
   vcl::TPanel* outer = detail::NewOuterPanel(form.get(), 393, 198);
-  auto* content = NewControl<vcl::TPanel>(outer, 5, 5, 383, 155);
+  auto* content = NewControl<vcl::TPanel>(outer, outer, 5, 5, 383, 155);
   content->setAlign(vcl::alClient);
   content->setTabOrder(1);
   detail::NewValueLabel(content, 76, 24, 280, 13, "TUrlLabel: " + Link->Caption());
@@ -87,7 +80,7 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   detail::NewLabel(content, 10, 128, 34, 13, "Visited:");
   detail::NewLabel(content, 76, 129, 280, 13, detail::YesNo(Link->Visited()), false);
 
-  auto* combo = NewControl<vcl::TComboBox>(content, 71, 70, 211, 21);
+  auto* combo = NewControl<vcl::TComboBox>(content, content, 71, 70, 211, 21);
   combo->setTabOrder(1);
   combo->setItemHeight(13);
   // The association first, then each application installed for some kind,
@@ -104,9 +97,8 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
     if (kind == Link->LinkType()) combo->setItemIndex(index);
   }
   if (combo->ItemIndex() < 0) combo->setItemIndex(0);
-  FAppCombo = combo;
 
-  auto* change = NewControl<vcl::TButton>(content, 288, 69, 75, 23);
+  auto* change = NewControl<vcl::TButton>(content, content, 288, 69, 75, 23);
   change->setCaption("&Change");
   change->setTabOrder(2);
   change->setTag(reinterpret_cast<std::intptr_t>(Link));
@@ -114,23 +106,24 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   detail::NewLabel(content, 10, 73, 51, 13, "&Open with:")->setFocusControl(combo);
 
   vcl::TPanel* buttons = detail::NewButtonPanel(outer, 5, 160, 383, 33);
-  auto* cancel = NewControl<vcl::TButton>(buttons, 300, 7, 75, 23);
+  auto* cancel = NewControl<vcl::TButton>(buttons, buttons, 300, 7, 75, 23);
   cancel->setCaption("Cancel");
   cancel->setCancel(true);
   cancel->setModalResult(vcl::mrCancel);
   cancel->setTabOrder(1);
-  auto* ok = NewControl<vcl::TButton>(buttons, 220, 7, 75, 23);
+  auto* ok = NewControl<vcl::TButton>(buttons, buttons, 220, 7, 75, 23);
   ok->setCaption("OK");
   ok->setDefault(true);
   ok->setModalResult(vcl::mrOk);
   ok->setTabOrder(2);
   // A typed name that finds no program is said at once, and the dialog stays.
   ok->setOnClick(vcl::TNotifyEvent(
-      [this, combo](vcl::TObject*) {
+      [combo](vcl::TObject*) {
         const TAppChoice choice = ChosenApp(*combo);
         if (choice.Why.empty()) return;
-        Tell(FOWForm, choice.Why);
-        if (FOWForm != nullptr) FOWForm->setModalResult(vcl::mrNone);
+        vcl::TForm* dialog = combo->ParentForm();
+        Tell(dialog, choice.Why);
+        if (dialog != nullptr) dialog->setModalResult(vcl::mrNone);
         combo->SetFocus();
       },
       this));
@@ -138,26 +131,21 @@ void TUrlBase::MakeOWForm(TUrlLabel* Link) {
   form->setActiveControl(ok);
   detail::PlaceBelow(*form, *Link);
 
-  const auto linkAlive = Link->AliveToken();
-  if (form->ShowModal() == vcl::mrOk && !linkAlive.expired()) LaunchWithChosenApp(Link);
+  // The "&Change" button and the launch read the list while the dialog lives.
+  const vcl::TValueRollback<vcl::TComboBox*> shown(FAppCombo, combo);
+  const vcl::TGuardedPtr<TUrlLabel> link(Link);
+  if (form->ShowModal() == vcl::mrOk && link) LaunchWithChosenApp(Link);
 }
 
 void TUrlBase::LaunchWithChosenApp(TUrlLabel* Link) {
   const TAppChoice choice = ChosenApp(*FAppCombo);
   if (!choice.Why.empty()) {
-    Tell(FOWForm, choice.Why);
+    Tell(FAppCombo->ParentForm(), choice.Why);
     return;
   }
-  const TLinkType kind = Link->LinkType();
-  const std::string previous = SetApp(kind, choice.App);
   // The choice holds for this one launch, also when a handler raises.
-  try {
-    ExecuteMe(Link);
-  } catch (...) {
-    SetApp(kind, previous);
-    throw;
-  }
-  SetApp(kind, previous);
+  const vcl::TValueRollback<std::string> app(FApps.at(Link->LinkType()), choice.App);
+  ExecuteMe(Link);
 }
 
 void TUrlBase::ChgClicked(vcl::TObject* /*Sender*/) {
@@ -165,7 +153,7 @@ void TUrlBase::ChgClicked(vcl::TObject* /*Sender*/) {
   const std::string& file = FOpenDialog->FileName();
   // Any file may be picked ("All files"); only one that may be run is listed.
   if (const std::string why = vcl::ProgramRefusal(file); !why.empty()) {
-    Tell(FOWForm, file + " cannot be run: " + why);
+    Tell(FAppCombo->ParentForm(), file + " cannot be run: " + why);
     return;
   }
   int index = FAppCombo->Items()->IndexOf(file);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "urllabel/dialogparts.h"
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "urllabel/urllabelcontrol.h"
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
@@ -12,20 +12,14 @@
 
 namespace urllabel {
 
-using detail::NewControl;
 using detail::NewLabel;
+using vcl::NewControl;
 
 void TUrlBase::MakePropForm(TUrlLabel* Link) {
-  FCurrentLink = Link;
   std::unique_ptr<vcl::TForm> form(detail::NewDialogForm("TUrlLabel 1.3 Properties...", 390, 250));
-  FPropForm = form.get();
-  detail::TAtExit clear{[this] {
-    FPropForm = nullptr;
-    FCurrentLink = nullptr;
-  }};
 
   vcl::TPanel* outer = detail::NewOuterPanel(form.get(), 390, 250);
-  auto* pages = NewControl<vcl::TPageControl>(outer, 5, 5, 380, 207);
+  auto* pages = NewControl<vcl::TPageControl>(outer, outer, 5, 5, 380, 207);
   pages->setAlign(vcl::alClient);
   pages->setTabOrder(0);
   auto* sheet = new vcl::TTabSheet(pages);
@@ -58,7 +52,7 @@ void TUrlBase::MakePropForm(TUrlLabel* Link) {
 
   vcl::TPanel* buttons = detail::NewButtonPanel(outer, 5, 212, 380, 33);
   buttons->setTabOrder(1);
-  auto* ok = NewControl<vcl::TButton>(buttons, 156, 7, 75, 23);
+  auto* ok = NewControl<vcl::TButton>(buttons, buttons, 156, 7, 75, 23);
   ok->setCaption("OK");
   ok->setDefault(true);
   ok->setCancel(true);

@@ -1,7 +1,8 @@
 #include "urllabel/urllabelcontrol.h"
 
+#include "urllabel/linktables.h"
 #include "urllabel/painttexts.h"
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #include "vcl/typinfo.h"
 
 namespace urllabel {
@@ -11,9 +12,8 @@ using vcl::TClassInfoBuilder;
 
 namespace {
 // The form whose links are sharing the custom prefix: the one being read or
-// designed that last made a link.
-const vcl::TComponent* gPrefixForm = nullptr;
-std::weak_ptr<const void> gPrefixFormAlive;
+// designed that last made a link; null once it has gone.
+vcl::TGuardedPtr<const vcl::TComponent> gPrefixForm;
 
 // A link made in code starts the process's custom prefix afresh. The links of
 // a form that is being read from a file or designed share the form's prefix
@@ -21,9 +21,8 @@ std::weak_ptr<const void> gPrefixFormAlive;
 // stores on one of its links (or that the designer set) holds for the rest.
 bool StartsCustomPrefixAfresh(const vcl::TComponent* owner) {
   if (owner == nullptr || !(owner->IsLoading() || owner->IsDesigning())) return true;
-  if (owner == gPrefixForm && !gPrefixFormAlive.expired()) return false;
+  if (gPrefixForm.get() == owner) return false;
   gPrefixForm = owner;
-  gPrefixFormAlive = owner->AliveToken();
   return true;
 }
 }  // namespace
@@ -51,7 +50,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
   static const TClassInfo info =
       TClassInfoBuilder<C>("TUrlLabel", &vcl::TGraphicControl::StaticClassInfo())
           .Object("About", AboutUrlLabelPropertyTypeInfo(),
-                  [](const C&) -> vcl::TPersistent* { return nullptr; })
+                  [](const C&) -> const vcl::TPersistent* { return nullptr; })
           .String("Alias", &C::Alias, &C::setAlias)
           .Boolean("AutoSize", &C::AutoSize, &C::setAutoSize, DefaultAutoSize)
           .Enum<TLinkType>("LinkType", LinkTypeTypeInfo(), &C::LinkType, &C::setLinkType,
@@ -73,7 +72,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
                                &C::MenuItems, &C::setMenuItems)
           .Enum<TLinkLayoutType>("LinkLayout", LinkLayoutTypeInfo(), &C::LinkLayout,
                                  &C::setLinkLayout, DefaultLinkLayout)
-          .Object("Bitmap", vcl::TBitmap::StaticClassInfo(), &C::Bitmap, &C::setBitmap)
+          .Object("Bitmap", vcl::TBitmap::StaticClassInfo(), &C::Bitmap, &C::Bitmap, &C::setBitmap)
           .Color("TransparentColor", &C::TransparentColor, &C::setTransparentColor,
                  DefaultTransparentColor)
           .Cursor("DragCursor", &C::DragCursor, &C::setDragCursor, vcl::crDrag)
@@ -97,7 +96,7 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
           .Boolean("ParentShowHint", &C::ParentShowHint, &C::setParentShowHint, true)
           .Boolean("ParentColor", &C::ParentColor, &C::setParentColor, true)
           .Boolean("ParentFont", &C::ParentFont, &C::setParentFont, true)
-          .Object("Font", vcl::TFont::StaticClassInfo(), &C::Font)
+          .Object("Font", vcl::TFont::StaticClassInfo(), &C::Font, &C::Font)
           .StoredIf([](const C& c) { return !c.ParentFont(); })
           .Boolean("Visible", &C::Visible, &C::setVisible, true)
           .Color("Color", &C::Color, &C::setColor, vcl::clWindow)
@@ -108,30 +107,20 @@ const TClassInfo& TUrlLabel::StaticClassInfo() {
   return info;
 }
 
-TUrlLabel::TUrlLabel(vcl::TComponent* owner) : TGraphicControl(owner) {
+// The paint texts are made here rather than by the first paint: a paint then
+// finds them next to the control in memory.
+TUrlLabel::TUrlLabel(vcl::TComponent* owner)
+    : TGraphicControl(owner), FPaintTexts(std::make_unique<TPaintTexts>()) {
   SetBounds(20, 20, 100, 13);
-  setTransparent(DefaultTransparent);
-  FLinkType = DefaultLinkType;
-  FVisited = DefaultVisited;
-  FLinkColor = DefaultLinkColor;
-  FVisitedColor = DefaultVisitedColor;
-  FAutoSize = DefaultAutoSize;
   setShowHint(true);
+  setCursor(vcl::crHandPoint);
   // The custom prefix belongs to the process: a new control starts it afresh
   // for every control, unless it is one more link of a form being read or
   // designed.
-  if (StartsCustomPrefixAfresh(owner)) detail::LinkPrefixes()[ltCustom].clear();
-  FUserHint.clear();
-  setCursor(HandPointCursor);
-  FMenuItems = DefaultMenuItems;
-  FLinkLayout = DefaultLinkLayout;
-  FTransparentColor = DefaultTransparentColor;
-  // Made here rather than by the first paint: a paint then finds it next
-  // to the control in memory.
-  FPaintTexts = std::make_unique<TPaintTexts>();
+  if (StartsCustomPrefixAfresh(owner)) detail::SetCustomPrefix("");
 }
 
-vcl::TBitmap* TUrlLabel::Bitmap() const {
+vcl::TBitmap* TUrlLabel::Bitmap() {
   if (!FBitmap) FBitmap = std::make_unique<vcl::TBitmap>();
   return FBitmap.get();
 }
@@ -154,6 +143,10 @@ void TUrlLabel::DetachFromRegistry() noexcept {
   // A control destroyed while designing, or never attached, must not stay
   // reachable from the registry either.
   UrlBase->ForgetControl(this);
+}
+
+std::string TUrlLabel::ShownText() const {
+  return FAlias.empty() ? LinkPrefix(FLinkType) + Caption() : FAlias;
 }
 
 void TUrlLabel::Loaded() {
@@ -232,7 +225,7 @@ std::string TUrlLabel::getCustomPrefix() const {
 
 void TUrlLabel::setCustomPrefix(const std::string& value) {
   if (LinkPrefix(ltCustom) == value) return;
-  detail::LinkPrefixes()[ltCustom] = vcl::Utf8Left(value, MaxCustomPrefixLength);
+  detail::SetCustomPrefix(value);
   if (!IsLoading() && FLinkType == ltCustom) Invalidate();
   if (FLinkType == ltCustom) TextShownChanged();
 }

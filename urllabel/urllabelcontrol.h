@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "urllabel/export.h"
 #include "urllabel/linktypes.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
@@ -16,18 +17,19 @@ namespace urllabel {
 class TUrlBase;
 class TAboutUrlLabelProperty;
 struct TPaintTexts;
+struct TLinkGeometry;
 
 // The declared type of the published About property: the class of the
 // design-time editor that serves it. A design environment binds the editor
 // to the property through this type information.
-const vcl::TClassInfo& AboutUrlLabelPropertyTypeInfo();
+URLLABEL_EXPORT const vcl::TClassInfo& AboutUrlLabelPropertyTypeInfo();
 
 enum TLinkLayoutType : std::uint8_t { llyText, llyBitmap };
-const vcl::TEnumTypeInfo& LinkLayoutTypeInfo();
+URLLABEL_EXPORT const vcl::TEnumTypeInfo& LinkLayoutTypeInfo();
 
 enum TLinkMenuItemOptions : std::uint8_t { lmnuOpen, lmnuCopyUrl, lmnuOpenWith, lmnuProperty };
 using TLinkMenuItems = vcl::TSet<TLinkMenuItemOptions>;
-const vcl::TEnumTypeInfo& LinkMenuItemOptionsTypeInfo();
+URLLABEL_EXPORT const vcl::TEnumTypeInfo& LinkMenuItemOptionsTypeInfo();
 
 // Execute events. The two cancel events take the same parameters and stay
 // distinct types.
@@ -47,10 +49,7 @@ struct TAfterExecuteEvent : vcl::TEvent<vcl::TObject*, std::int32_t> {
 // What a screen reader calls a link that shows a picture.
 inline constexpr const char* PictureLinkName = "Picture";
 
-// The cursor number of the hand shown over links.
-inline constexpr vcl::TCursor HandPointCursor = -21;
-
-class TUrlLabel : public vcl::TGraphicControl {
+class URLLABEL_EXPORT TUrlLabel : public vcl::TGraphicControl {
   VCL_DECLARE_CLASS(TUrlLabel)
 
  public:
@@ -103,15 +102,17 @@ class TUrlLabel : public vcl::TGraphicControl {
   std::string CustomPrefix() const { return getCustomPrefix(); }
   TLinkLayoutType LinkLayout() const { return FLinkLayout; }
   virtual void setLinkLayout(TLinkLayoutType value);
-  // Made on first request or when the picture layout is chosen: a text link
-  // never needs one.
-  vcl::TBitmap* Bitmap() const;
+  // The picture; null until one is asked for to be changed (a text link never
+  // needs one).
+  const vcl::TBitmap* Bitmap() const { return FBitmap.get(); }
+  // The picture to change: made now if there is none yet.
+  vcl::TBitmap* Bitmap();
   virtual void setBitmap(const vcl::TBitmap* value);
   vcl::TColor TransparentColor() const { return FTransparentColor; }
   virtual void setTransparentColor(vcl::TColor value);
   // The context menu; made on first request (most links never show it), with
   // the entries it would have had from the start.
-  virtual vcl::TPopupMenu* getPopupMenu() const { return &Menu(); }
+  virtual vcl::TPopupMenu* getPopupMenu() { return &Menu(); }
   // The address; the registry is told before the text changes.
   void setCaption(const std::string& value) override;
 
@@ -173,34 +174,33 @@ class TUrlLabel : public vcl::TGraphicControl {
   bool AcceptsFocus() const override;
   // A caption set as the framework's text is a new address too.
   void TextChanged() override;
-  // Its kept texts and their prepared runs.
-  void PreparePaint(int step) const override;
+  // What the link measured in its font is measured again.
+  void FontChanged() override;
+  // A hint set by anyone but the paint is replaced by the paint's choice.
+  void HintChanged() override;
 
  private:
   friend class TUrlBase;
   // The registry keeps flags in step without notification or repaint.
   void WriteVisitedFlag(bool value);
-  // The shown text or the URL changed: a screen reader re-reads both.
+  // The shown text or the URL changed: the next paint makes its texts again,
+  // and a screen reader re-reads both.
   void TextShownChanged();
+  // Where the text goes: as the last paint measured it while that holds,
+  // else measured now.
+  TLinkGeometry TextGeometry() const;
   void DetachFromRegistry() noexcept;
   using TCommand = void (TUrlLabel::*)(vcl::TObject*);
   // The context menu, made now if nobody has asked for it before.
-  vcl::TPopupMenu& Menu() const;
+  vcl::TPopupMenu& Menu();
   void BuildMenuEntries();
   vcl::TMenuItem* AddMenuEntry(const std::string& caption, TCommand command);
-  // Frees entries that a rebuild took out of the menu while one of its
-  // commands was running.
-  void FreeRetiredEntries() noexcept;
 
   TAboutUrlLabelProperty* FAbout = nullptr;
   // Made by Menu(); owned (and freed) as a component of the control.
-  mutable vcl::TPopupMenu* FPopupMenu = nullptr;
+  vcl::TPopupMenu* FPopupMenu = nullptr;
   // A rebuild was asked for before the menu was made.
-  mutable bool FMenuEntriesDue = false;
-  // Entries a rebuild took out while a menu command ran: the command's own
-  // entry is still executing, so they are freed once it has returned.
-  std::vector<vcl::TMenuItem*> FRetiredEntries;
-  int FCommandDepth = 0;
+  bool FMenuEntriesDue = false;
   bool FVisited = DefaultVisited;
   bool FTransparent = DefaultTransparent;
   bool FAutoSize = DefaultAutoSize;
@@ -215,13 +215,11 @@ class TUrlLabel : public vcl::TGraphicControl {
   TLinkMenuItems FMenuItems = DefaultMenuItems;
   TLinkLayoutType FLinkLayout = DefaultLinkLayout;
   // Present whenever LinkLayout is llyBitmap.
-  mutable std::unique_ptr<vcl::TBitmap> FBitmap;
+  std::unique_ptr<vcl::TBitmap> FBitmap;
   vcl::TColor FTransparentColor = DefaultTransparentColor;
-  // Made with the control, next to it in memory; never null.
+  // What painting works out once and keeps; made with the control, next to
+  // it in memory, and never null.
   std::unique_ptr<TPaintTexts> FPaintTexts;
-  // Changes with the caption, alias, link kind and designer's hint: the texts
-  // a paint keeps stand while it and the prefixes stay the same.
-  std::uint32_t FTextsStamp = 0;
 };
 
 }  // namespace urllabel

@@ -32,7 +32,9 @@ void ResetAbsent(vcl::TPersistent& obj, const std::string& prefix,
     if (!info->IsStored(obj)) continue;
     const std::string path = prefix + info->Name;
     if (info->Kind == vcl::TTypeKind::tkClass) {
-      vcl::TPersistent* sub = info->GetObject ? info->GetObject(obj) : nullptr;
+      // Only an object that is there: asking to change one may make it.
+      const bool there = info->GetObject && info->GetObject(obj) != nullptr;
+      vcl::TPersistent* sub = there && info->EditObject ? info->EditObject(obj) : nullptr;
       if (sub != nullptr && dynamic_cast<vcl::TComponent*>(sub) == nullptr && depth < 8)
         ResetAbsent(*sub, path + ".", present, depth + 1);
       continue;

@@ -32,7 +32,8 @@ end
 
 int main(int argc, char** argv) {
   try {
-    urllabel::InitializeModule();
+    // The module lives while this does; the form goes first.
+    const urllabel::TModule module;
     std::unique_ptr<vcl::TComponent> form(argc > 1 ? vcl::ReadComponentFromFile(argv[1], nullptr)
                                                    : vcl::ReadComponentFromText(kForm, nullptr));
     urllabel::TUrlLabel* first = nullptr;
@@ -45,8 +46,6 @@ int main(int argc, char** argv) {
     first->setVisited(true);
     std::cout << "visited: " << urllabel::UrlBase->VisitedUrlList()->Count() << " address(es), "
               << "not visited: " << urllabel::UrlBase->OtherUrls()->Count() << "\n";
-    form.reset();
-    urllabel::FinalizeModule();
   } catch (const std::exception& e) {
     std::cerr << "linkinfo: " << e.what() << "\n";
     return 1;

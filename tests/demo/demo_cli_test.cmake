@@ -29,8 +29,10 @@ run(2 "unknown option '--bogus'" --bogus)
 run(2 "--visit needs a value (NAME)" ${form_name} --visit)
 run(2 "--caption takes NAME=TEXT" ${form_name} --caption HomePage)
 run(1 "Cannot open form file nosuch.dfm: No such file or directory" nosuch.dfm --no-window)
-# A relative path is the caller's.
+# A relative path is the caller's; without one the demo reads the example
+# form it carries, wherever it is run.
 run(0 "Read ${form_name}" ${form_name} --no-window)
+run(0 "Read the example form" --no-window)
 # Addresses visited in one run show visited in the next; each visit is in the
 # file as soon as it happens.
 run(0 "Read 0 visited addresses from hist.txt" ${form_name} --history hist.txt --visit Mail --no-window)

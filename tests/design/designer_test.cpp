@@ -251,7 +251,7 @@ TEST_F(DesignerTest, TypedValuesGoThroughTheSettersAndLeaveTheRegistryAlone) {
   EXPECT_EQ(link->Left(), 32);
   EXPECT_EQ(link->LinkColor(), vcl::clRed);
   EXPECT_EQ(Row("LinkColor").Value, "clRed");
-  EXPECT_EQ(link->Cursor(), urllabel::HandPointCursor);
+  EXPECT_EQ(link->Cursor(), vcl::crHandPoint);
   // Designing links are none of the registry's business.
   EXPECT_EQ(urllabel::UrlBase->VisitedUrlList()->Count(), visitedBefore);
   EXPECT_EQ(urllabel::UrlBase->OtherUrls()->Count(), otherBefore);

@@ -25,7 +25,7 @@
 #include "vcl/textform.h"
 #include "vcl/typinfo.h"
 #ifdef URLLABEL_LINKED
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 #endif
 
 namespace {

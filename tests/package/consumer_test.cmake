@@ -19,6 +19,13 @@ if(MODE STREQUAL "installed")
       message(FATAL_ERROR "not installed: include/${header}")
     endif()
   endforeach()
+  # What the libraries keep to themselves stays behind.
+  foreach(private vcl/private urllabel/registry/engine.h urllabel/painttexts.h
+                  urllabel/dialogparts.h urllabel/resources.h)
+    if(EXISTS ${WORK_DIR}/prefix/include/${private})
+      message(FATAL_ERROR "installed, though private: include/${private}")
+    endif()
+  endforeach()
   set(how -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)
 else()
   set(how -DURLLABEL_SOURCE_DIR=${SOURCE_DIR})

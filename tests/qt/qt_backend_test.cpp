@@ -250,11 +250,11 @@ TEST_F(QtFormTest, AClickHandlerMayFreeTheForm) {
       }
       trail->push_back("form freed");
     }));
-    const auto formAlive = raw->AliveToken();
+    const TGuardedPtr<TForm> formAlive(raw);
     QPointer<QWidget> window = FormWidget(*raw);
 
     SendMouseClick(*raw, 15, 15);
-    EXPECT_TRUE(formAlive.expired());
+    EXPECT_FALSE(formAlive);
     ASSERT_FALSE(window.isNull());  // it goes once control is back in the event loop
     EXPECT_FALSE(window->isVisible());
     PesterTheWindow(window);

@@ -136,7 +136,7 @@ TEST_F(UrlLabelInQt, ClickOpensTheUrlOnceAndEveryTwinRepaintsVisited) {
 
 TEST_F(UrlLabelInQt, PointerOverALinkShowsTheHandAndTheHint) {
   QWidget* window = vcl::qt::FormWidget(*form);
-  const QCursor hand = vcl::qt::CursorFor(HandPointCursor);
+  const QCursor hand = vcl::qt::CursorFor(vcl::crHandPoint);
   ASSERT_EQ(hand.shape(), Qt::BitmapCursor) << "the module registers its own hand";
 
   const struct {
@@ -152,7 +152,7 @@ TEST_F(UrlLabelInQt, PointerOverALinkShowsTheHandAndTheHint) {
     const QPoint at = Centre(*Link(c.link));
     const vcl::THitTest hit = form->HitTest({at.x(), at.y()});
     ASSERT_EQ(hit.Control, Link(c.link));
-    EXPECT_EQ(hit.Control->EffectiveCursor(), HandPointCursor);
+    EXPECT_EQ(hit.Control->EffectiveCursor(), vcl::crHandPoint);
     vcl::qt::SendMouseMove(*form, at.x(), at.y());
     EXPECT_EQ(window->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(window->cursor().hotSpot(), hand.hotSpot());

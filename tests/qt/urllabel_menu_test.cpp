@@ -3,6 +3,7 @@
 // with..." shows a real modal dialog whose OK launches the link.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -26,6 +29,11 @@
 #include "vcl/qt/qttesting.h"
 #include "vcl/shellapi.h"
 #include "vcl/textform.h"
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's runtime has it; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace urllabel;
 using testing_support::TScopedUrlBase;
@@ -146,6 +154,32 @@ TEST_F(LinkMenuInQt, EscapeInTheOpenWithDialogLaunchesNothing) {
   RightClickLink();
   EXPECT_TRUE(requests.empty());
   EXPECT_FALSE(link()->Visited());
+}
+
+// Heap in use: where the sanitizer keeps the heap, its own count.
+std::int64_t HeapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+  return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  return static_cast<std::int64_t>(mallinfo2().uordblks);
+#endif
+}
+
+// The open-with dialog shown and closed by a program that runs no event loop
+// of its own (it calls the registry straight, as a script would): each dialog
+// and its windows go when it closes, so five hundred leave no windows behind
+// and take no more memory than inside a running event loop.
+TEST_F(LinkMenuInQt, ADialogClosedWhileNoEventLoopRunsIsFreedWhenItCloses) {
+  vcl::qt::TScopedModalDriver driver(
+      [](QWidget* window) { vcl::qt::SendKey(window, Qt::Key_Escape); });
+  // The first ones fill what lasts: fonts, shaped texts, the file dialog.
+  for (int i = 0; i < 10; ++i) base->MakeOWForm(link());
+  const qsizetype windows = QApplication::topLevelWidgets().size();
+  const std::int64_t heap = HeapInUse();
+  for (int i = 0; i < 500; ++i) base->MakeOWForm(link());
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+  EXPECT_LT(HeapInUse() - heap, 512 * 1024);
+  EXPECT_TRUE(requests.empty());
 }
 
 // The dialog form on show: the newest form the application owns.

@@ -204,9 +204,9 @@ int TRecordingBackend::ShowModal(TForm& form) {
     auto step = std::move(ModalScript.front());
     ModalScript.pop_front();
     // The script may free the form; only touch it again while it lives.
-    auto alive = form.AliveToken();
+    const TGuardedPtr<TForm> alive(&form);
     result = step(form);
-    if (alive.expired()) return result;
+    if (!alive) return result;
   }
   form.setModalResult(result);
   HideForm(form);

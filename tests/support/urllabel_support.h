@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/registry_engines.h"
 #include "urllabel/urllabel.h"
 
 namespace testing_support {
@@ -39,8 +40,8 @@ class TSpyLabel : public urllabel::TUrlLabel {
 // Gives the test its own registry and puts the previous one back afterwards.
 class TScopedUrlBase {
  public:
-  explicit TScopedUrlBase(urllabel::TRegistryEngine engine = urllabel::reFast)
-      : FOwn(std::make_unique<urllabel::TUrlBase>(engine)), FPrevious(urllabel::UrlBase) {
+  explicit TScopedUrlBase(TRegistryEngine engine = reFast)
+      : FOwn(std::make_unique<TTestUrlBase>(engine)), FPrevious(urllabel::UrlBase) {
     urllabel::InitializeModule();
     FPrevious = urllabel::UrlBase;
     urllabel::UrlBase = FOwn.get();

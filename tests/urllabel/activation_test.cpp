@@ -105,7 +105,7 @@ TEST_F(Activation, CancellingEndsTheActivationButTheClickStillAttaches) {
   for (bool inBefore : {true, false}) {
     auto* l = new TSpyLabel(&owner, &log, "l");
     l->setCaption("");  // run-time control: not attached until something reaches the registry
-    base->ForgetControl(l);
+    base->DetachControl(l);
     base->OtherUrls()->Clear();
     Events(l, inBefore, !inBefore);
     log.Clear();

@@ -27,6 +27,9 @@
 
 using namespace urllabel;
 using testing_support::LoadAs;
+using testing_support::reFast;
+using testing_support::reLiteral;
+using testing_support::TRegistryEngine;
 using testing_support::TScopedUrlBase;
 using Strings = std::vector<std::string>;
 
@@ -752,10 +755,10 @@ TEST_P(Dialogs, CancellingOrRaisingEventsStillRestoreTheApplicationAndFreeTheFor
       if (c.raise) throw vcl::Exception("handler failed");
       go = false;
     }));
-    std::weak_ptr<const void> dialog;
+    vcl::TGuardedPtr<vcl::TForm> dialog;
     OnShow(
         [&](vcl::TForm& f) {
-          dialog = f.AliveToken();
+          dialog = &f;
           Combo(f)->UserSelected(0);
         },
         vcl::mrOk);
@@ -766,20 +769,20 @@ TEST_P(Dialogs, CancellingOrRaisingEventsStillRestoreTheApplicationAndFreeTheFor
     // The association was in place while the link ran, and is gone again.
     EXPECT_EQ(appDuringEvent, "");
     EXPECT_EQ(base->GetApp(ltHttp), "/bin/previous");
-    EXPECT_TRUE(dialog.expired());
+    EXPECT_FALSE(dialog);
     EXPECT_TRUE(requests.empty());
   }
 }
 
 TEST_P(Dialogs, PropertiesDialogFreesItsFormWhenTheModalLoopRaises) {
   TUrlLabel* link = Link();
-  std::weak_ptr<const void> dialog;
+  vcl::TGuardedPtr<vcl::TForm> dialog;
   backend.ModalScript.push_back([&](vcl::TForm& f) -> int {
-    dialog = f.AliveToken();
+    dialog = &f;
     throw std::runtime_error("modal loop failed");
   });
   EXPECT_THROW(base->MakePropForm(link), std::runtime_error);
-  EXPECT_TRUE(dialog.expired());
+  EXPECT_FALSE(dialog);
 }
 
 }  // namespace

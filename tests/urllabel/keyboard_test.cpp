@@ -300,7 +300,7 @@ TEST_F(LinkKeys, ADisabledLinkIsGreyTakesNoFocusAndOpensNothing) {
   link->setEnabled(true);
   form->KeyPress(vcl::VK_TAB, {});
   EXPECT_EQ(form->FocusedControl(), link);
-  EXPECT_EQ(link->EffectiveCursor(), HandPointCursor);
+  EXPECT_EQ(link->EffectiveCursor(), vcl::crHandPoint);
 }
 
 TEST_F(LinkKeys, ALinkInTheDesignerTakesNoFocus) {

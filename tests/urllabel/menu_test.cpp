@@ -58,13 +58,13 @@ class LinkMenu : public ::testing::Test {
     link->Loaded();
     return link;
   }
-  static Strings Captions(const TUrlLabel& link) {
+  static Strings Captions(TUrlLabel& link) {
     Strings out;
     const vcl::TMenuItem* root = link.getPopupMenu()->Items();
     for (int i = 0; i < root->Count(); ++i) out.push_back(root->Items(i)->Caption());
     return out;
   }
-  static std::vector<vcl::TMenuItem*> Entries(const TUrlLabel& link) {
+  static std::vector<vcl::TMenuItem*> Entries(TUrlLabel& link) {
     std::vector<vcl::TMenuItem*> out;
     const vcl::TMenuItem* root = link.getPopupMenu()->Items();
     for (int i = 0; i < root->Count(); ++i) out.push_back(root->Items(i));
@@ -100,7 +100,7 @@ TEST_F(LinkMenu, EntriesFollowMenuItemsInMenuOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.captions));
-    const TUrlLabel* link = Loaded(c.items);
+    TUrlLabel* link = Loaded(c.items);
     EXPECT_EQ(Captions(*link), c.captions);
     for (const vcl::TMenuItem* entry : Entries(*link)) {
       SCOPED_TRACE(entry->Caption());
@@ -120,12 +120,11 @@ TEST_F(LinkMenu, SameValueKeepsTheEntriesAnyOtherRebuildsAtOnceAlsoWhileLoading)
   link->setMenuItems(TUrlLabel::DefaultMenuItems);
   EXPECT_EQ(Entries(*link), before);
 
-  std::vector<std::weak_ptr<const void>> old;
-  for (const vcl::TMenuItem* e : before) old.push_back(e->AliveToken());
+  std::vector<vcl::TGuardedPtr<const vcl::TMenuItem>> old(before.begin(), before.end());
   link->setMenuItems({lmnuOpen});
   EXPECT_EQ(Captions(*link), (Strings{"&Open", "-", "&About"}));
   // Removed entries are freed, not kept until the control goes.
-  for (const auto& token : old) EXPECT_TRUE(token.expired());
+  for (const auto& entry : old) EXPECT_FALSE(entry);
 
   link->BeginLoading();
   link->setMenuItems({lmnuProperty});
@@ -316,8 +315,8 @@ TEST_F(LinkMenu, ClipboardFailureIsToldAndGoesNoFurther) {
 
 TEST_F(LinkMenu, ACommandMayRebuildTheMenuItRunsFrom) {
   TUrlLabel* link = Loaded();
-  std::vector<std::weak_ptr<const void>> old;
-  for (const vcl::TMenuItem* e : Entries(*link)) old.push_back(e->AliveToken());
+  const auto entries = Entries(*link);
+  std::vector<vcl::TGuardedPtr<const vcl::TMenuItem>> old(entries.begin(), entries.end());
   link->setOnBeforeExecuted(TBeforeExecuteEvent([&](vcl::TObject*, bool& go) {
     link->setMenuItems({lmnuCopyUrl});
     go = false;
@@ -325,18 +324,18 @@ TEST_F(LinkMenu, ACommandMayRebuildTheMenuItRunsFrom) {
   Choose(*link, "&Open");
   EXPECT_EQ(Captions(*link), (Strings{"Copy Url to clipboard", "-", "&About"}));
   // The entry that ran is freed once its command and the popup are over.
-  for (const auto& token : old) EXPECT_TRUE(token.expired());
+  for (const auto& entry : old) EXPECT_FALSE(entry);
 }
 
 TEST_F(LinkMenu, ACommandMayFreeItsLink) {
   TUrlLabel* link = Loaded();
-  const auto alive = link->AliveToken();
+  const vcl::TGuardedPtr<TUrlLabel> alive(link);
   link->setOnBeforeExecuted(TBeforeExecuteEvent([&](vcl::TObject*, bool& go) {
     delete link;
     go = false;
   }));
   Choose(*link, "&Open");
-  EXPECT_TRUE(alive.expired());
+  EXPECT_FALSE(alive);
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ TEST(Module, LoadingInitialisesOnceAndUnloadingFinalisesOnce) {
   EXPECT_EXIT(
       {
         Check(UrlBase == nullptr && vcl::FindClass("TUrlLabel") == nullptr, 10);
-        Check(!vcl::Screen->HasCursor(HandPointCursor), 11);
+        Check(!vcl::Screen->HasCursor(vcl::crHandPoint), 11);
         vcl::HMODULE m = vcl::LoadPackage(URLLABEL_MODULE_PATH);
         TUrlBase* first = UrlBase;
         Check(first != nullptr, 12);
         Check(vcl::FindClass("TUrlLabel") == &TUrlLabel::StaticClassInfo(), 13);
-        vcl::HCURSOR hand = vcl::Screen->Cursors(HandPointCursor);
+        vcl::HCURSOR hand = vcl::Screen->Cursors(vcl::crHandPoint);
         Check(hand != nullptr && hand->Width == 32 && hand->Height == 32, 14);
         Check(hand->HotSpotX == 12 && hand->HotSpotY == 5, 15);
         Check(hand->PixelAt(12, 5) != vcl::TCursorImage::Pixel::Transparent, 16);
@@ -45,13 +45,13 @@ TEST(Module, LoadingInitialisesOnceAndUnloadingFinalisesOnce) {
         auto* custom = new TUrlLabel(nullptr);
         custom->setCustomPrefix("zz:");
         const vcl::HCURSOR hostHand = std::make_shared<const vcl::TCursorImage>(*hand);
-        vcl::Screen->setCursors(HandPointCursor, hostHand);
+        vcl::Screen->setCursors(vcl::crHandPoint, hostHand);
         vcl::HMODULE again = vcl::LoadPackage(URLLABEL_MODULE_PATH);
         Check(again == m && UrlBase == first, 18);
         InitializeModule();
         Check(UrlBase == first, 19);
         Check(LinkPrefix(ltCustom) == "zz:", 23, "initialising again refilled the prefixes");
-        Check(vcl::Screen->Cursors(HandPointCursor) == hostHand, 24,
+        Check(vcl::Screen->Cursors(vcl::crHandPoint) == hostHand, 24,
               "initialising again registered the hand cursor again");
         delete custom;
         vcl::UnloadPackage(again);

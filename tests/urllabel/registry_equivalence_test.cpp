@@ -26,6 +26,9 @@
 #include "vcl/typinfo.h"
 
 using namespace urllabel;
+using testing_support::reFast;
+using testing_support::reLiteral;
+using testing_support::TRegistryEngine;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -78,7 +81,7 @@ class TWorld {
 
   std::vector<std::string> Log;
   TLogObserver Observer{Log};
-  TUrlBase Registry;
+  testing_support::TTestUrlBase Registry;
   std::vector<TEqSpyLabel*> Controls;  // live, in the order they were made
   int NextId = 0;
   int NextName = 0;

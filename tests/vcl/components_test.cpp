@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,99 @@ TEST(Event, CopiesCallTheSameHandlerAndAHandlerMayReplaceItsOwnEvent) {
   slot(nullptr);
   slot(nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{std::string(40, 'a'), "second"}));
+}
+
+// ---- lifetime: guarded pointers, the deferred free, value rollback -----------
+
+TEST(Lifetime, GuardedPointersTurnNullWithTheirComponentAndNeverFindANewOneInItsPlace) {
+  // Storage the test keeps: a component destroyed in it, another made there.
+  alignas(TTracked) unsigned char storage[sizeof(TTracked)];
+  auto* first = new (storage) TTracked(nullptr);
+  TGuardedPtr<TComponent> guard(first);
+  TGuardedPtr<TComponent> copy = guard;
+  TGuardedPtr<TComponent> assigned;
+  assigned = copy;
+  {
+    // One that goes first leaves the others on the list.
+    const TGuardedPtr<TComponent> shortLived(first);
+  }
+  EXPECT_EQ(guard.get(), first);
+  first->~TTracked();
+  EXPECT_FALSE(guard);
+  EXPECT_FALSE(copy);
+  EXPECT_FALSE(assigned);
+  auto* second = new (storage) TTracked(nullptr);
+  EXPECT_EQ(guard.get(), nullptr);
+  // Pointed at it, a guard follows the new one.
+  guard = second;
+  EXPECT_EQ(guard.get(), second);
+  second->~TTracked();
+  EXPECT_FALSE(guard);
+}
+
+TEST(Lifetime, ReleaseFreesAtOnceOutsideHandlersAndOnceTheOutermostHandlerHasReturned) {
+  std::vector<std::string> destroyed;
+  gDestroyed = &destroyed;
+  auto* now = new TTracked(nullptr);
+  now->setName("Now");
+  ReleaseComponent(now);
+  EXPECT_EQ(destroyed, std::vector<std::string>{"Now"});
+
+  // A handler that releases the component it was called for (twice), and one
+  // whose owner frees it before the handlers are over.
+  TComponent owner(nullptr);
+  auto* self = new TTracked(nullptr);
+  self->setName("Self");
+  auto* owned = new TTracked(&owner);
+  owned->setName("Owned");
+  TGuardedPtr<TComponent> selfAlive(self);
+  std::vector<std::string> seen;
+  TNotifyEvent inner([&](TObject*) {
+    ReleaseComponent(self);
+    ReleaseComponent(self);
+    ReleaseComponent(owned);
+    seen.push_back(selfAlive ? "alive in the inner handler" : "gone in the inner handler");
+  });
+  TNotifyEvent outer([&](TObject*) {
+    inner(nullptr);
+    seen.push_back(selfAlive ? "alive in the outer handler" : "gone in the outer handler");
+    delete owned;
+  });
+  destroyed.clear();
+  outer(nullptr);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"alive in the inner handler", "alive in the outer handler"}));
+  EXPECT_FALSE(selfAlive);
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"Owned", "Self"}));
+  EXPECT_EQ(owner.ComponentCount(), 0);
+  gDestroyed = nullptr;
+}
+
+TEST(Lifetime, ValueRollbackPutsTheValueBackAlsoOnAnExceptionButNotIntoAFreedOwner) {
+  int depth = 1;
+  try {
+    const TValueRollback inside(depth, 2);
+    EXPECT_EQ(depth, 2);
+    throw std::runtime_error("leaves the scope");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(depth, 1);
+
+  auto* owner = new TTracked(nullptr);
+  owner->setTag(5);
+  std::intptr_t tag = 7;
+  {
+    const TValueRollback<std::intptr_t> kept(*owner, tag, 8);
+    EXPECT_EQ(tag, 8);
+  }
+  EXPECT_EQ(tag, 7);
+  {
+    // The owner goes inside the scope: the saved value is not written back.
+    TValueRollback<std::intptr_t> lost(*owner, tag, 9);
+    delete owner;
+    tag = 10;
+  }
+  EXPECT_EQ(tag, 10);
 }
 
 // ---- controls --------------------------------------------------------------

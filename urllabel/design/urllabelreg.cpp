@@ -29,7 +29,7 @@ std::span<const unsigned char> FindEmbedded(std::string_view name);
 
 }  // namespace urllabel
 
-extern "C" void Register() {
+VCL_DESIGN_REGISTER_ENTRY {
   vcl::RegisterComponents("Varo", {&urllabel::TUrlLabel::StaticClassInfo()});
   vcl::RegisterPropertyEditor(
       vcl::TPropertyType::Of(urllabel::AboutUrlLabelPropertyTypeInfo()),

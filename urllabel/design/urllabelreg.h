@@ -2,6 +2,7 @@
 // Design-time side of the link label: the editor behind its About property
 // and the module's Register entry point.
 
+#include "urllabel/export.h"
 #include "vcl/designintf.h"
 
 namespace urllabel {
@@ -9,7 +10,7 @@ namespace urllabel {
 // Serves the About property of TUrlLabel: shows "(About)", cannot be typed
 // over, stays while several links are selected, and its button opens the
 // About box. Keeps no state.
-class TAboutUrlLabelProperty : public vcl::TPropertyEditor {
+class URLLABEL_EXPORT TAboutUrlLabelProperty : public vcl::TPropertyEditor {
  public:
   using vcl::TPropertyEditor::TPropertyEditor;
   void Edit() override;
@@ -21,4 +22,4 @@ class TAboutUrlLabelProperty : public vcl::TPropertyEditor {
 
 // Puts TUrlLabel on the palette page "Varo" and binds TAboutUrlLabelProperty
 // to its About property. Called by the design environment once.
-extern "C" __attribute__((visibility("default"))) void Register();
+VCL_DESIGN_REGISTER_ENTRY;

@@ -1,13 +1,13 @@
 #pragma once
-// The part of TUrlBase that keeps attached controls and address lists in
-// step. Two implementations with the same behaviour, call for call: the
-// literal one walks everything on every change, the fast one keeps indexes.
+// Not installed. The part of TUrlBase that keeps attached controls and
+// address lists in step: the module's engine keeps indexes; the tests hold it
+// to a literal model that walks everything on every change, call for call.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 
 namespace urllabel::detail {
 
@@ -31,7 +31,6 @@ class TRegistryEngineImpl {
   virtual bool IsAttached(const TUrlLabel* Control) const = 0;
   virtual int ControlCount() const = 0;
   virtual TUrlLabel* Controls(int index) const = 0;
-  virtual std::size_t IndexBytes() const = 0;
 
  protected:
   static void WriteVisitedFlag(TUrlLabel* Control, bool Value) {
@@ -54,8 +53,6 @@ class TRegistryEngineImpl {
   TUrlBase* FRegistry = nullptr;
 };
 
-std::unique_ptr<TRegistryEngineImpl> MakeLiteralEngine(vcl::TStringList& Visited,
-                                                       vcl::TStringList& Other);
 std::unique_ptr<TRegistryEngineImpl> MakeFastEngine(vcl::TStringList& Visited,
                                                     vcl::TStringList& Other);
 

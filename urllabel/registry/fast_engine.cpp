@@ -1,5 +1,6 @@
 // The indexed registry: the same calls, in the same order, as the literal
-// one, at a cost that follows the number of controls a change affects.
+// model the tests hold it to, at a cost that follows the number of controls a
+// change affects.
 //
 // What the literal walks compute is decided per control by three things: the
 // state of its address (in VisitedUrlList, else in OtherUrls, else unlisted),
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory_resource>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -29,6 +31,7 @@
 
 #include "urllabel/registry/engine.h"
 #include "urllabel/urllabelcontrol.h"
+#include "vcl/lifetime.h"
 #include "vcl/sysutils.h"
 
 namespace urllabel::detail {
@@ -58,7 +61,6 @@ class TFastEngine final : public TRegistryEngineImpl {
   TUrlLabel* Controls(int index) const override {
     return FNodes[FOrder.at(static_cast<std::size_t>(index))].Control;
   }
-  std::size_t IndexBytes() const override;
 
  private:
   // The exact spellings of an address among attached controls.
@@ -103,16 +105,16 @@ class TFastEngine final : public TRegistryEngineImpl {
 
   // Registry operations re-enter one another; keys that may have become
   // unused are removed once the outermost one returns, so that a key pointer
-  // held across a call out stays valid.
-  struct TDepthGuard {
-    explicit TDepthGuard(TFastEngine& e) : E(e) { ++E.FDepth; }
-    ~TDepthGuard() {
-      if (--E.FDepth == 0 && !E.FSweep.empty()) E.Sweep();
+  // held across a call out stays valid. (One that ends by raising leaves
+  // them to the next.)
+  template <class F>
+  void Operation(F&& body) {
+    {
+      const vcl::TValueRollback<int> depth(FDepth, FDepth + 1);
+      body();
     }
-    TDepthGuard(const TDepthGuard&) = delete;
-    TDepthGuard& operator=(const TDepthGuard&) = delete;
-    TFastEngine& E;
-  };
+    if (FDepth == 0 && !FSweep.empty()) Sweep();
+  }
 
   // ---- keys ----
   TKey* FindKey(std::string_view caption);
@@ -136,11 +138,10 @@ class TFastEngine final : public TRegistryEngineImpl {
   void StateMayHaveChanged(TKey* key, TAddressState before);
 
   // ---- attached controls ----
-  std::uint32_t Find(const TUrlLabel* control) const;
-  void TableInsert(std::uint32_t node);
-  void TableErase(const TUrlLabel* control);
-  void TableGrow();
-  std::size_t Home(const TUrlLabel* control) const;
+  std::uint32_t Find(const TUrlLabel* control) const {
+    const auto it = FIndex.find(control);
+    return it == FIndex.end() ? NoIndex : it->second;
+  }
   void Attach(TUrlLabel* control);
   void Remove(std::uint32_t node);
   void Join(std::uint32_t node, const std::string& caption);
@@ -161,8 +162,11 @@ class TFastEngine final : public TRegistryEngineImpl {
   std::vector<TNode> FNodes;
   std::uint32_t FFreeNode = NoIndex;
   std::vector<std::uint32_t> FOrder;  // nodes in attach order
-  std::vector<std::uint32_t> FSlots;  // open addressing: control -> node
-  std::size_t FSlotsUsed = 0;
+  // Control -> node. Its entries come from a pool of their own, side by side
+  // in memory rather than among the controls: a lookup then finds them in the
+  // processor's cache far more often.
+  std::pmr::unsynchronized_pool_resource FIndexPool;
+  std::pmr::unordered_map<const TUrlLabel*, std::uint32_t> FIndex{&FIndexPool};
   std::set<std::pair<std::uint64_t, std::uint32_t>> FDirty;  // (stamp, node)
   std::uint64_t FNextStamp = 0;
   std::vector<TKey*> FSweep;
@@ -327,57 +331,6 @@ void TFastEngine::StateMayHaveChanged(TKey* key, TAddressState before) {
 
 // ---------------------------------------------------------------- controls
 
-std::size_t TFastEngine::Home(const TUrlLabel* control) const {
-  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(control));
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  return static_cast<std::size_t>(h) & (FSlots.size() - 1);
-}
-
-std::uint32_t TFastEngine::Find(const TUrlLabel* control) const {
-  if (FSlots.empty()) return NoIndex;
-  const std::size_t mask = FSlots.size() - 1;
-  for (std::size_t i = Home(control);; i = (i + 1) & mask) {
-    const std::uint32_t node = FSlots[i];
-    if (node == NoIndex || FNodes[node].Control == control) return node;
-  }
-}
-
-void TFastEngine::TableGrow() {
-  std::vector<std::uint32_t> old(std::max<std::size_t>(16, FSlots.size() * 2), NoIndex);
-  old.swap(FSlots);
-  FSlotsUsed = 0;
-  for (std::uint32_t node : old)
-    if (node != NoIndex) TableInsert(node);
-}
-
-void TFastEngine::TableInsert(std::uint32_t node) {
-  if ((FSlotsUsed + 1) * 2 > FSlots.size()) TableGrow();
-  const std::size_t mask = FSlots.size() - 1;
-  std::size_t i = Home(FNodes[node].Control);
-  while (FSlots[i] != NoIndex) i = (i + 1) & mask;
-  FSlots[i] = node;
-  ++FSlotsUsed;
-}
-
-// Linear probing without tombstones: entries after the hole move back when
-// the hole lies between their home and where they stand.
-void TFastEngine::TableErase(const TUrlLabel* control) {
-  const std::size_t mask = FSlots.size() - 1;
-  std::size_t hole = Home(control);
-  while (FNodes[FSlots[hole]].Control != control) hole = (hole + 1) & mask;
-  for (std::size_t j = (hole + 1) & mask; FSlots[j] != NoIndex; j = (j + 1) & mask) {
-    const std::size_t home = Home(FNodes[FSlots[j]].Control);
-    const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-    if (stays) continue;
-    FSlots[hole] = FSlots[j];
-    hole = j;
-  }
-  FSlots[hole] = NoIndex;
-  --FSlotsUsed;
-}
-
 void TFastEngine::Attach(TUrlLabel* control) {
   std::uint32_t node = FFreeNode;
   if (node != NoIndex) {
@@ -390,7 +343,7 @@ void TFastEngine::Attach(TUrlLabel* control) {
   n = TNode{};
   n.Control = control;
   n.Stamp = FNextStamp++;
-  TableInsert(node);
+  FIndex.emplace(control, node);
   FOrder.push_back(node);
   Join(node, control->Caption());
   Evaluate(node);
@@ -400,7 +353,7 @@ void TFastEngine::Remove(std::uint32_t node) {
   TNode& n = FNodes[node];
   Leave(node);
   if (n.Dirty) FDirty.erase({n.Stamp, node});
-  TableErase(n.Control);
+  FIndex.erase(n.Control);
   const auto pos = std::lower_bound(
       FOrder.begin(), FOrder.end(), n.Stamp,
       [this](std::uint32_t a, std::uint64_t stamp) { return FNodes[a].Stamp < stamp; });
@@ -524,17 +477,8 @@ void TFastEngine::Walk() {
 }
 
 bool TFastEngine::CallSetter(TUrlLabel* control, bool value) {
-  const TUrlLabel* outerFor = std::exchange(FDeferFor, control);
-  const bool outerDeferred = std::exchange(FDeferredWalk, false);
-  struct TRestore {
-    TFastEngine& E;
-    const TUrlLabel* For;
-    bool Deferred;
-    ~TRestore() {
-      E.FDeferFor = For;
-      E.FDeferredWalk = Deferred;
-    }
-  } restore{*this, outerFor, outerDeferred};
+  const vcl::TValueRollback<const TUrlLabel*> deferFor(FDeferFor, control);
+  const vcl::TValueRollback<bool> deferred(FDeferredWalk, false);
   control->setVisited(value);
   return FDeferredWalk;
 }
@@ -542,48 +486,54 @@ bool TFastEngine::CallSetter(TUrlLabel* control, bool value) {
 // ---------------------------------------------------------------- operations
 
 void TFastEngine::AttacheControl(TUrlLabel* Control) {
-  TDepthGuard guard(*this);
-  Sync();
-  if (Control->IsDesigning()) return;
-  const std::string caption = Control->Caption();
-  if (InList(FLists[lkVisited], Lookup(caption, Control))) {
-    Control->setVisited(true);
+  Operation([&] {
     Sync();
-  } else {
-    TKey* key = Lookup(caption, Control);
-    if (!InList(FLists[lkOther], key)) {
-      const bool visited = Control->Visited();
-      Append(FLists[visited ? lkVisited : lkOther], caption, Control);
-      if (!visited) NoteShown(caption);
-    } else if (Control->Visited()) {
-      DeleteFirst(FLists[lkOther], key);
-      Append(FLists[lkVisited], caption, Control);
-      Walk();
+    if (Control->IsDesigning()) return;
+    const std::string caption = Control->Caption();
+    // A control already filed saves folding its caption; one that is not is
+    // not looked for again until something has been called out.
+    const TUrlLabel* filed = Find(Control) != NoIndex ? Control : nullptr;
+    if (InList(FLists[lkVisited], Lookup(caption, filed))) {
+      Control->setVisited(true);
+      Sync();
+    } else {
+      TKey* key = Lookup(caption, filed);
+      if (!InList(FLists[lkOther], key)) {
+        const bool visited = Control->Visited();
+        Append(FLists[visited ? lkVisited : lkOther], caption, filed);
+        if (!visited) NoteShown(caption);
+      } else if (Control->Visited()) {
+        DeleteFirst(FLists[lkOther], key);
+        Append(FLists[lkVisited], caption, Control);
+        Walk();
+      }
     }
-  }
-  if (Find(Control) == NoIndex) Attach(Control);
+    if (Find(Control) == NoIndex) Attach(Control);
+  });
 }
 
 void TFastEngine::DetachControl(TUrlLabel* Control) {
-  TDepthGuard guard(*this);
-  Sync();
-  if (Control->IsDesigning()) return;
-  const std::uint32_t node = Find(Control);
-  if (node == NoIndex) throw vcl::Exception("Detaching Control that is not registered?");
-  Remove(node);
-  const std::string caption = Control->Caption();
-  if (ExactCount(caption, nullptr) != 0) return;  // the address is still shown
-  TKey* key = FindKey(caption);
-  if (InList(FLists[lkOther], key))
-    DeleteFirst(FLists[lkOther], key);
-  else if (InList(FLists[lkVisited], key))
-    DeleteFirst(FLists[lkVisited], key);
+  Operation([&] {
+    Sync();
+    if (Control->IsDesigning()) return;
+    const std::uint32_t node = Find(Control);
+    if (node == NoIndex) throw vcl::Exception("Detaching Control that is not registered?");
+    Remove(node);
+    const std::string caption = Control->Caption();
+    if (ExactCount(caption, nullptr) != 0) return;  // the address is still shown
+    TKey* key = FindKey(caption);
+    if (InList(FLists[lkOther], key))
+      DeleteFirst(FLists[lkOther], key);
+    else if (InList(FLists[lkVisited], key))
+      DeleteFirst(FLists[lkVisited], key);
+  });
 }
 
 void TFastEngine::SetAll() {
-  TDepthGuard guard(*this);
-  Sync();
-  Walk();
+  Operation([&] {
+    Sync();
+    Walk();
+  });
 }
 
 void TFastEngine::EnsureAttached(TUrlLabel* control, bool visited) {
@@ -600,24 +550,25 @@ void TFastEngine::EnsureAttached(TUrlLabel* control, bool visited) {
 void TFastEngine::VisitedChanged(TUrlLabel* Control) {
   const bool walkDeferred = FDeferFor == Control;
   if (walkDeferred) FDeferFor = nullptr;
-  TDepthGuard guard(*this);
-  Sync();
-  if (Control->IsDesigning()) return;
-  Refresh(Control);
-  const std::string caption = Control->Caption();
-  if (caption.empty()) return;
-  const bool visited = Control->Visited();
-  TList& same = FLists[visited ? lkVisited : lkOther];
-  TList& opposite = FLists[visited ? lkOther : lkVisited];
-  EnsureAttached(Control, visited);
-  if (!InList(same, Lookup(caption, Control))) Append(same, caption, Control);
-  if (TKey* key = Lookup(caption, Control); InList(opposite, key)) DeleteFirst(opposite, key);
-  Control->Invalidate();
-  Sync();
-  if (walkDeferred)
-    FDeferredWalk = true;
-  else
-    Walk();
+  Operation([&] {
+    Sync();
+    if (Control->IsDesigning()) return;
+    Refresh(Control);
+    const std::string caption = Control->Caption();
+    if (caption.empty()) return;
+    const bool visited = Control->Visited();
+    TList& same = FLists[visited ? lkVisited : lkOther];
+    TList& opposite = FLists[visited ? lkOther : lkVisited];
+    EnsureAttached(Control, visited);
+    if (!InList(same, Lookup(caption, Control))) Append(same, caption, Control);
+    if (TKey* key = Lookup(caption, Control); InList(opposite, key)) DeleteFirst(opposite, key);
+    Control->Invalidate();
+    Sync();
+    if (walkDeferred)
+      FDeferredWalk = true;
+    else
+      Walk();
+  });
 }
 
 void TFastEngine::DropUnshown(TUrlLabel* Control, const std::string& oldCaption) {
@@ -633,110 +584,89 @@ void TFastEngine::DropUnshown(TUrlLabel* Control, const std::string& oldCaption)
 }
 
 void TFastEngine::CaptionChanged(TUrlLabel* Control, const std::string& NewCaption) {
-  TDepthGuard guard(*this);
-  Sync();
-  if (Control->IsDesigning()) return;
-  const std::string oldCaption = Control->Caption();
-  const bool visited = Control->Visited();
-  EnsureAttached(Control, visited);
-  // Whether the registry knew the new address before the control took it.
-  const TKey* newKey = FindKey(NewCaption);
-  const bool known = newKey != nullptr && newKey->State() != asUnlisted;
-  DropUnshown(Control, oldCaption);
-  if (visited) {
-    if (!InList(FLists[lkVisited], FindKey(NewCaption)))
-      Append(FLists[lkVisited], NewCaption, nullptr);
-    if (TKey* key = FindKey(NewCaption); InList(FLists[lkOther], key))
-      DeleteFirst(FLists[lkOther], key);
-  } else {
-    if (TKey* key = FindKey(NewCaption); InList(FLists[lkVisited], key))
-      DeleteFirst(FLists[lkVisited], key);
-    if (!InList(FLists[lkOther], FindKey(NewCaption))) {
-      Append(FLists[lkOther], NewCaption, nullptr);
-      if (!known) NoteShown(NewCaption);
+  Operation([&] {
+    Sync();
+    if (Control->IsDesigning()) return;
+    const std::string oldCaption = Control->Caption();
+    const bool visited = Control->Visited();
+    EnsureAttached(Control, visited);
+    // Whether the registry knew the new address before the control took it.
+    const TKey* newKey = FindKey(NewCaption);
+    const bool known = newKey != nullptr && newKey->State() != asUnlisted;
+    DropUnshown(Control, oldCaption);
+    if (visited) {
+      if (!InList(FLists[lkVisited], FindKey(NewCaption)))
+        Append(FLists[lkVisited], NewCaption, nullptr);
+      if (TKey* key = FindKey(NewCaption); InList(FLists[lkOther], key))
+        DeleteFirst(FLists[lkOther], key);
+    } else {
+      if (TKey* key = FindKey(NewCaption); InList(FLists[lkVisited], key))
+        DeleteFirst(FLists[lkVisited], key);
+      if (!InList(FLists[lkOther], FindKey(NewCaption))) {
+        Append(FLists[lkOther], NewCaption, nullptr);
+        if (!known) NoteShown(NewCaption);
+      }
     }
-  }
-  Control->Invalidate();
-  Sync();
-  Walk();
+    Control->Invalidate();
+    Sync();
+    Walk();
+  });
 }
 
 void TFastEngine::Reset() {
-  TDepthGuard guard(*this);
-  Sync();
-  TList& visited = FLists[lkVisited];
-  while (visited.Strings->Count() > static_cast<int>(visited.Front)) {
-    const std::string address = (*visited.Strings)[static_cast<int>(visited.Front)];
-    Append(FLists[lkOther], address, nullptr);
-    PopFront(visited);
-    Walk();
-  }
-  if (visited.Front > 0) {
-    visited.Front = 0;
-    const std::uint64_t expected = visited.Strings->Version() + 1;
-    visited.Strings->Clear();
-    if (visited.Strings->Version() == expected) {
-      visited.Ids.clear();
-      visited.Version = expected;
-    }
+  Operation([&] {
     Sync();
-  }
+    TList& visited = FLists[lkVisited];
+    while (visited.Strings->Count() > static_cast<int>(visited.Front)) {
+      const std::string address = (*visited.Strings)[static_cast<int>(visited.Front)];
+      Append(FLists[lkOther], address, nullptr);
+      PopFront(visited);
+      Walk();
+    }
+    if (visited.Front > 0) {
+      visited.Front = 0;
+      const std::uint64_t expected = visited.Strings->Version() + 1;
+      visited.Strings->Clear();
+      if (visited.Strings->Version() == expected) {
+        visited.Ids.clear();
+        visited.Version = expected;
+      }
+      Sync();
+    }
+  });
 }
 
 void TFastEngine::VisitAddress(const std::string& Address) {
-  TDepthGuard guard(*this);
-  Sync();
-  TKey* key = FindKey(Address);
-  if (key == nullptr || InList(FLists[lkVisited], key) || !InList(FLists[lkOther], key)) return;
-  TList& other = FLists[lkOther];
-  const auto pos =
-      std::lower_bound(other.Ids.begin(), other.Ids.end(), key->Entries[lkOther].front());
-  const std::string entry = (*other.Strings)[static_cast<int>(pos - other.Ids.begin())];
-  DeleteFirst(other, key);
-  Append(FLists[lkVisited], entry, nullptr);
-  Walk();
+  Operation([&] {
+    Sync();
+    TKey* key = FindKey(Address);
+    if (key == nullptr || InList(FLists[lkVisited], key) || !InList(FLists[lkOther], key)) return;
+    TList& other = FLists[lkOther];
+    const auto pos =
+        std::lower_bound(other.Ids.begin(), other.Ids.end(), key->Entries[lkOther].front());
+    const std::string entry = (*other.Strings)[static_cast<int>(pos - other.Ids.begin())];
+    DeleteFirst(other, key);
+    Append(FLists[lkVisited], entry, nullptr);
+    Walk();
+  });
 }
 
 void TFastEngine::ForgetControl(const TUrlLabel* Control) noexcept {
   const std::uint32_t node = Find(Control);
   if (node == NoIndex) return;
-  TDepthGuard guard(*this);
-  Remove(node);
+  Operation([&] { Remove(node); });
 }
 
 void TFastEngine::ControlStored(const TUrlLabel* Control) {
   const std::uint32_t node = Find(Control);
   if (node == NoIndex) return;
-  TDepthGuard guard(*this);
-  if (Control->Caption() != FNodes[node].Variant->Text) {
-    Leave(node);
-    Join(node, Control->Caption());
-  }
-  Evaluate(node);
-}
-
-std::size_t TFastEngine::IndexBytes() const {
-  // Heap blocks are counted at their requested size plus one word of
-  // allocator bookkeeping; strings count their heap buffer only when they
-  // do not fit the string object itself.
-  constexpr std::size_t word = sizeof(void*);
-  auto heapString = [](const std::string& s) {
-    return s.capacity() > 15 ? s.capacity() + 1 + word : 0;
-  };
-  auto vectorBytes = [](const auto& v) {
-    return v.capacity() == 0 ? 0 : v.capacity() * sizeof(v[0]) + word;
-  };
-  std::size_t bytes = vectorBytes(FNodes) + vectorBytes(FOrder) + vectorBytes(FSlots);
-  bytes += FDirty.size() * (sizeof(std::pair<std::uint64_t, std::uint32_t>) + 4 * word);
-  for (const TList& list : FLists) bytes += vectorBytes(list.Ids);
-  bytes += FKeys.bucket_count() * word;
-  for (const auto& [name, key] : FKeys) {
-    bytes += sizeof(std::pair<const std::string, TKey>) + 2 * word + heapString(name);
-    bytes += vectorBytes(key.Entries[0]) + vectorBytes(key.Entries[1]) + vectorBytes(key.Group) +
-             vectorBytes(key.Variants);
-    for (const auto& v : key.Variants) bytes += sizeof(TVariant) + word + heapString(v->Text);
-  }
-  return bytes;
+  Operation([&] {
+    if (Control->Caption() != FNodes[node].Variant->Text) {
+      Leave(node);
+      Join(node, Control->Caption());
+    }
+    Evaluate(node);
+  });
 }
 
 }  // namespace

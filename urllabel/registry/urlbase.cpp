@@ -1,4 +1,4 @@
-#include "urllabel/urlbase.h"
+#include "urllabel/registry/urlbase.h"
 
 #include <cerrno>
 #include <new>
@@ -12,12 +12,13 @@ namespace urllabel {
 
 TUrlBase* UrlBase = nullptr;
 
-TUrlBase::TUrlBase(TRegistryEngine Engine)
+TUrlBase::TUrlBase() : TUrlBase(nullptr) {}
+
+TUrlBase::TUrlBase(TEngineFactory MakeEngine)
     : FOtherUrls(std::make_unique<vcl::TStringList>()),
       FVisitedUrlList(std::make_unique<vcl::TStringList>()),
-      FEngineKind(Engine),
-      FEngine(Engine == reLiteral ? detail::MakeLiteralEngine(*FVisitedUrlList, *FOtherUrls)
-                                  : detail::MakeFastEngine(*FVisitedUrlList, *FOtherUrls)) {
+      FEngine(MakeEngine != nullptr ? MakeEngine(*FVisitedUrlList, *FOtherUrls)
+                                    : detail::MakeFastEngine(*FVisitedUrlList, *FOtherUrls)) {
   // The "&Change" button of the open-with dialog picks an existing program
   // in an existing folder; the dialog accepts nothing else.
   FOpenDialog = std::make_unique<vcl::TOpenDialog>(nullptr);
@@ -44,14 +45,11 @@ void TUrlBase::WriteVisitedFlag(TUrlLabel* Control, bool Value) {
 // notes for the next one to deliver.
 template <class F>
 void TUrlBase::Operation(F&& Body) {
-  ++FDepth;
-  try {
+  {
+    const vcl::TValueRollback<int> depth(FDepth, FDepth + 1);
     Body();
-  } catch (...) {
-    --FDepth;
-    throw;
   }
-  if (--FDepth == 0 && !FNotes.empty() && !FDelivering) Deliver();
+  if (FDepth == 0 && !FNotes.empty() && !FDelivering) Deliver();
 }
 
 void TUrlBase::Note(TNoteKind Kind, const std::string& Address) {
@@ -59,11 +57,7 @@ void TUrlBase::Note(TNoteKind Kind, const std::string& Address) {
 }
 
 void TUrlBase::Deliver() {
-  FDelivering = true;
-  struct TEnd {
-    bool& Flag;
-    ~TEnd() { Flag = false; }
-  } end{FDelivering};
+  const vcl::TValueRollback<bool> delivering(FDelivering, true);
   // What the observer's own calls record joins the queue and is delivered
   // in turn.
   while (!FNotes.empty() && FObserver != nullptr) {
@@ -124,13 +118,9 @@ int TUrlBase::ControlCount() const {
 TUrlLabel* TUrlBase::Controls(int index) const {
   return FEngine->Controls(index);
 }
-std::size_t TUrlBase::IndexBytes() const {
-  return FEngine->IndexBytes();
-}
 
 void TUrlBase::ForgetControl(const TUrlLabel* Control) noexcept {
   FEngine->ForgetControl(Control);
-  if (FCurrentLink == Control) FCurrentLink = nullptr;
 }
 
 void TUrlBase::SaveToFile(bool SaveOtherUrls, const std::string& FileName) {

@@ -300,10 +300,10 @@ TPropertyAttributes TClassProperty::GetAttributes() {
 
 void TClassProperty::GetProperties(const TGetPropEditProc& proc) {
   const TPropInfo& p = GetPropInfo();
-  if (!p.GetObject) return;
+  if (!p.EditObject) return;
   std::vector<TPersistent*> objects;
   for (int i = 0; i < PropCount(); ++i) {
-    TPersistent* obj = p.GetObject(*GetComponent(i));
+    TPersistent* obj = p.EditObject(*GetComponent(i));
     if (obj == nullptr) return;
     objects.push_back(obj);
   }

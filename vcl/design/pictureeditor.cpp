@@ -79,7 +79,7 @@ void TBitmapProperty::AssignPicture(const TBitmap* picture) {
     const TPropInfo& p = GetPropInfoAt(i);
     if (p.SetObject) {
       p.SetObject(*instance, picture);
-    } else if (TPersistent* target = p.GetObject ? p.GetObject(*instance) : nullptr) {
+    } else if (TPersistent* target = p.EditObject ? p.EditObject(*instance) : nullptr) {
       target->Assign(picture);
     }
   }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "vcl/limits.h"
+#include "vcl/private/backendgeneration.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -19,6 +20,10 @@ std::unique_ptr<TDescriptorWatch> TBackend::WatchDescriptor(int /*fd*/,
 }
 
 TPreparedText::~TPreparedText() = default;
+
+TSize TCanvasDevice::TextExtent(const TFont& font, std::string_view text) {
+  return CurrentBackend().TextExtent(font, text);
+}
 
 void TCanvasDevice::DrawFocusRect(const TRect& rect, TColor color) {
   // A checkerboard of the frame's pixels, walked clockwise from the top-left.
@@ -136,8 +141,10 @@ TBackend* SetBackend(TBackend* backend) {
   return previous;
 }
 
-std::uint64_t BackendGeneration() {
+namespace detail {
+std::uint64_t BackendGeneration() noexcept {
   return gBackendGeneration;
 }
+}  // namespace detail
 
 }  // namespace vcl

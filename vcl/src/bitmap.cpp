@@ -81,8 +81,16 @@ const TClassInfo& TBitmap::StaticClassInfo() {
   return info;
 }
 
+std::uint64_t TBitmap::NextGeneration() noexcept {
+  // Numbered across every picture of the process, on the platform's thread.
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 void TBitmap::Changed() {
-  ++FGeneration;
+  FGeneration = NextGeneration();
+  FPainted.reset();
+  FPaintedBy = nullptr;
   if (OnChange) OnChange();
 }
 

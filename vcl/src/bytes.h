@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "textform/ascii.h"
+
 namespace vcl::detail {
 
 // Little-endian reads; the caller has checked the bounds.
@@ -20,21 +22,9 @@ inline std::int32_t I32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(U32(p));
 }
 
-constexpr char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 inline bool IsAscii(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-// Identifiers of the framework's constants are ASCII; letter case is ignored.
-inline bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
 

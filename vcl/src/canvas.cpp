@@ -4,25 +4,19 @@
 
 namespace vcl {
 
-void PrefetchBlock(const void* at, std::size_t bytes) {
-  if (at == nullptr) return;
-  const auto* p = static_cast<const char*>(at);
-  for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
-}
-
 TCanvas::TCanvas(TCanvasDevice& device)
     : FDevice(device), FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()) {}
 
 TCanvas::~TCanvas() = default;
 
 int TCanvas::TextWidth(const std::string& text) const {
-  return CurrentBackend().TextExtent(*FFont, text).Width;
+  return FDevice.TextExtent(*FFont, text).Width;
 }
 
 // The height of a line does not depend on its text, and measuring an empty
 // text costs a backend nothing.
 int TCanvas::TextHeight(const std::string& /*text*/) const {
-  return CurrentBackend().TextExtent(*FFont, {}).Height;
+  return FDevice.TextExtent(*FFont, {}).Height;
 }
 
 void TCanvas::FillRect(const TRect& rect) {

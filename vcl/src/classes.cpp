@@ -59,7 +59,7 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
-  FAlive.reset();
+  ClearGuards();
   FComponentState.Include(csDestroying);
   // Tell everyone who asked that this component goes away.
   while (!FFreeNotifies.empty()) {
@@ -79,11 +79,18 @@ TComponent::~TComponent() {
     delete child;
   }
   if (FOwner != nullptr) FOwner->RemoveComponent(this);
+  // A notification above may have guarded it again.
+  ClearGuards();
 }
 
-std::weak_ptr<const void> TComponent::AliveToken() const {
-  if (!FAlive) FAlive = std::make_shared<const char>('\0');
-  return FAlive;
+void TComponent::ClearGuards() noexcept {
+  for (detail::TGuardLink* g = FGuards; g != nullptr;) {
+    detail::TGuardLink* next = g->FNext;
+    g->FTarget = nullptr;
+    g->FPrev = g->FNext = nullptr;
+    g = next;
+  }
+  FGuards = nullptr;
 }
 
 TComponent* TComponent::Components(int index) const {

@@ -53,29 +53,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
   FFont.OnChange = [this] { FontChanged(); };
 }
 
-namespace {
-// What a control's paint reads of it lies within its first bytes: its own
-// fields and the framework's.
-constexpr std::size_t kControlPrefetchBytes = 1024;
-}  // namespace
-
-namespace {
-// The watches alive on this thread, innermost first.
-thread_local TControl::TLifeWatch* gLifeWatches = nullptr;
-}  // namespace
-
-TControl::TLifeWatch::TLifeWatch(TControl** first, std::size_t count)
-    : FFirst(first), FCount(count), FOuter(gLifeWatches) {
-  gLifeWatches = this;
-}
-
-TControl::TLifeWatch::~TLifeWatch() {
-  gLifeWatches = FOuter;
-}
-
 TControl::~TControl() {
-  for (TLifeWatch* w = gLifeWatches; w != nullptr; w = w->FOuter)
-    std::replace(w->FFirst, w->FFirst + w->FCount, this, static_cast<TControl*>(nullptr));
   if (FParent != nullptr) FParent->RemoveControl(this);
 }
 
@@ -265,14 +243,10 @@ void TControl::setParentFont(bool value) {
 
 void TControl::ParentFontChanged() {
   if (!FParentFont || FParent == nullptr) return;
-  FCopyingParentFont = true;
-  try {
+  {
+    const TValueRollback copying(FCopyingParentFont, true);
     FFont.Assign(FParent->Font());
-  } catch (...) {
-    FCopyingParentFont = false;
-    throw;
   }
-  FCopyingParentFont = false;
   Invalidate();
 }
 
@@ -284,10 +258,6 @@ void TControl::FontChanged() {
 
 void TControl::Invalidate() {
   if (FParent != nullptr && FVisible) FParent->InvalidateChild(this);
-}
-
-void TControl::Repaint() {
-  Invalidate();
 }
 
 void TControl::Click() {
@@ -315,9 +285,9 @@ void TControl::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) FMouseDownLeft = false;
   if (FOnMouseUp) {
     // The handler may free the control (and its form).
-    const auto alive = AliveToken();
+    const TGuardedPtr<TControl> self(this);
     FOnMouseUp(this, button, shift, x, y);
-    if (alive.expired()) return;
+    if (!self) return;
   }
   if (click) Click();
 }
@@ -378,18 +348,12 @@ void TGraphicControl::PaintInParent(TCanvas& canvas, const TRect& /*region*/) {
 void TGraphicControl::PaintTo(TCanvas& canvas) {
   // The canvas is lent for the paint only; a handler run by the paint may
   // free the control, which then must not be touched again.
-  TControl* self = this;
-  const TLifeWatch watch(self);
-  struct Lend {
-    TControl*& self;
-    TCanvas*& slot;
-    ~Lend() {
-      if (self != nullptr) slot = nullptr;
-    }
-  } lend{self, FCanvas};
-  FCanvas = &canvas;
-  Paint();
-  if (self == nullptr) return;
+  const TGuardedPtr<TGraphicControl> self(this);
+  {
+    const TValueRollback<TCanvas*> lend(*this, FCanvas, &canvas);
+    Paint();
+  }
+  if (!self) return;
   // A control that holds the keyboard focus shows where it is.
   if (AcceptsFocus() && Focused() && CanFocus()) canvas.DrawFocusRect(FocusRect());
 }
@@ -629,14 +593,29 @@ void TWinControl::Paint(TCanvas& canvas, const TRect& region) {
   canvas.FillRect(region);
 }
 
+namespace {
+// A window painting many controls asks the processor to start loading each
+// control a few places ahead into its cache, so that memory waits overlap
+// the painting of the controls before it. What a control's paint reads of it
+// lies within its first bytes. Only a hint: it changes nothing.
+constexpr std::size_t kPaintAhead = 3;
+constexpr std::size_t kControlBytes = 1024;
+
+void LoadAhead(const TControl* control) {
+  if (control == nullptr) return;
+  const auto* p = reinterpret_cast<const char*>(control);
+  for (std::size_t i = 0; i < kControlBytes; i += 64) __builtin_prefetch(p + i);
+}
+}  // namespace
+
 void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
   const TRect area = region.Intersection(ClientRect());
   if (area.Empty()) return;
   Paint(canvas, area);
   // A handler run by a paint may free or move controls; take the list first
   // and check that each one still lives and is still a child before painting it.
-  std::vector<TControl*> children = ChildrenIn(area);
-  const TLifeWatch watch(children.data(), children.size());
+  const std::vector<TControl*> found = ChildrenIn(area);
+  const std::vector<TGuardedPtr<TControl>> children(found.begin(), found.end());
   const std::size_t count = children.size();
   // What opaque controls painted later hide is not painted. Worked out
   // before any child paints; a child that resizes as it paints invalidates
@@ -656,11 +635,7 @@ void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
     if (any) shown = UncoveredBounds(rects, opaque);
   }
   for (std::size_t i = 0; i < count; ++i) {
-    // Controls ahead get their memory loaded while this one paints: three
-    // ahead the control itself, then what it points to, level by level.
-    if (i + 3 < count) PrefetchBlock(children[i + 3], kControlPrefetchBytes);
-    if (i + 2 < count && children[i + 2] != nullptr) children[i + 2]->PreparePaint(2);
-    if (i + 1 < count && children[i + 1] != nullptr) children[i + 1]->PreparePaint(1);
+    if (i + kPaintAhead < count) LoadAhead(children[i + kPaintAhead]);
     TControl* c = children[i];
     if (c == nullptr || c->Parent() != this) continue;
     if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;

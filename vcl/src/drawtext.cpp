@@ -1,6 +1,6 @@
 // The layout of TCanvas::DrawText, the same for every device: lines, prefix
 // ampersands, ellipsis, alignment and clipping are decided here and measured
-// through the backend; a device only draws runs of text in one font.
+// through the canvas's device; a device only draws runs of text in one font.
 
 #include <algorithm>
 #include <array>
@@ -15,6 +15,7 @@
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
 #include "vcl/limits.h"
+#include "vcl/private/backendgeneration.h"
 
 namespace vcl {
 
@@ -112,8 +113,8 @@ int ForEachLine(std::string_view text, bool singleLine, Fn&& fn) {
   return count + 1;
 }
 
-int Width(TBackend& backend, const TFont& font, std::string_view s) {
-  return s.empty() ? 0 : backend.TextExtent(font, s).Width;
+int Width(TCanvasDevice& device, const TFont& font, std::string_view s) {
+  return s.empty() ? 0 : device.TextExtent(font, s).Width;
 }
 
 // The offset of the character boundary at or before `at`.
@@ -126,7 +127,7 @@ std::size_t BoundaryBefore(std::string_view s, std::size_t at) {
 // The shortest prefix of `run` found to reach `room` pixels or more (so that
 // the rest of it cannot be seen), measured on prefixes that double in
 // length; the whole run when it is short or narrower than `room`.
-std::string_view VisiblePrefix(TBackend& backend, const TFont& font, std::string_view run,
+std::string_view VisiblePrefix(TCanvasDevice& device, const TFont& font, std::string_view run,
                                std::int64_t room, int lineHeight) {
   if (run.size() <= kShortRun) return run;
   if (room <= 0) return run.substr(0, 0);
@@ -139,7 +140,7 @@ std::string_view VisiblePrefix(TBackend& backend, const TFont& font, std::string
   for (std::size_t n = 1;; n *= 2) {
     const std::size_t cut = BoundaryBefore(run, n);
     if (cut >= run.size()) return run;
-    if (cut > 0 && Width(backend, font, run.substr(0, cut)) >= room) return run.substr(0, cut);
+    if (cut > 0 && Width(device, font, run.substr(0, cut)) >= room) return run.substr(0, cut);
   }
 }
 
@@ -147,27 +148,27 @@ std::string_view VisiblePrefix(TBackend& backend, const TFont& font, std::string
 // Returns the width of the line as it is then shown, or -1 where that was
 // not measured. `visibleRight` is where what can be seen of the line ends: a
 // long line whose ellipsis would lie beyond it is cut to what can be seen.
-int EndEllipsis(TLine& line, TBackend& backend, const TFont& font, int maxWidth,
+int EndEllipsis(TLine& line, TCanvasDevice& device, const TFont& font, int maxWidth,
                 std::int64_t visibleRight, int lineHeight) {
   std::string_view text = line.Text();
   if (text.size() > kLongLine) {
     // The shown text reaches at least this far whatever is cut, and no
     // character is wider than the margin allowed for it.
-    const std::int64_t ellipsisFrom = std::int64_t{maxWidth} - Width(backend, font, kEllipsis) -
+    const std::int64_t ellipsisFrom = std::int64_t{maxWidth} - Width(device, font, kEllipsis) -
                                       std::int64_t{kWidestCharacter} * lineHeight;
     if (ellipsisFrom > visibleRight) {
-      const std::string_view seen = VisiblePrefix(backend, font, text, visibleRight, lineHeight);
+      const std::string_view seen = VisiblePrefix(device, font, text, visibleRight, lineHeight);
       if (seen.size() < text.size()) line.Cut(seen.size(), {});
       return -1;
     }
     // A prefix too wide already bounds the search; a line with none fits.
     const std::string_view tooWide =
-        VisiblePrefix(backend, font, text, std::int64_t{maxWidth} + 1, lineHeight);
-    if (tooWide.size() == text.size() && Width(backend, font, text) <= maxWidth)
-      return Width(backend, font, text);
+        VisiblePrefix(device, font, text, std::int64_t{maxWidth} + 1, lineHeight);
+    if (tooWide.size() == text.size() && Width(device, font, text) <= maxWidth)
+      return Width(device, font, text);
     text = tooWide;
   } else {
-    const int whole = Width(backend, font, text);
+    const int whole = Width(device, font, text);
     if (whole <= maxWidth) return whole;
   }
   std::vector<std::size_t> cuts{0};  // candidate lengths, ascending
@@ -182,7 +183,7 @@ int EndEllipsis(TLine& line, TBackend& backend, const TFont& font, int maxWidth,
     const std::size_t mid = (lo + hi) / 2;
     candidate.assign(text.substr(0, cuts[mid]));
     candidate += kEllipsis;
-    const int w = Width(backend, font, candidate);
+    const int w = Width(device, font, candidate);
     if (w <= maxWidth) {
       lo = mid;
       loWidth = w;
@@ -191,7 +192,7 @@ int EndEllipsis(TLine& line, TBackend& backend, const TFont& font, int maxWidth,
     }
   }
   line.Cut(cuts[lo], kEllipsis);
-  return loWidth >= 0 ? loWidth : Width(backend, font, line.Text());
+  return loWidth >= 0 ? loWidth : Width(device, font, line.Text());
 }
 
 // Lays out the lines of a non-measuring DrawText call and hands each run to
@@ -199,11 +200,11 @@ int EndEllipsis(TLine& line, TBackend& backend, const TFont& font, int maxWidth,
 // Only lines and runs that reach into `visible` (relative to the same
 // corner) are measured and handed on. Returns the height of the text drawn.
 template <typename Emit>
-int LayOut(TBackend& backend, const TFont& font, std::string_view text, const TRect& rect,
+int LayOut(TCanvasDevice& device, const TFont& font, std::string_view text, const TRect& rect,
            unsigned flags, const TRect& visible, Emit&& emit) {
   const bool singleLine = (flags & DT_SINGLELINE) != 0;
   const bool prefixes = (flags & DT_NOPREFIX) == 0;
-  const int lineHeight = backend.TextExtent(font, "").Height;
+  const int lineHeight = device.TextExtent(font, "").Height;
 
   std::int64_t y = 0;
   if (singleLine && (flags & DT_VCENTER) != 0)
@@ -224,11 +225,11 @@ int LayOut(TBackend& backend, const TFont& font, std::string_view text, const TR
     TLine line(shown, prefixes);
     int lineWidth = -1;
     if (ellipsis)
-      lineWidth = EndEllipsis(line, backend, font, rect.Width(), visible.Right, lineHeight);
+      lineWidth = EndEllipsis(line, device, font, rect.Width(), visible.Right, lineHeight);
     const std::string_view lineText = line.Text();
     std::int64_t x = 0;
     if (aligned) {
-      if (lineWidth < 0) lineWidth = Width(backend, font, lineText);
+      if (lineWidth < 0) lineWidth = Width(device, font, lineText);
       const std::int64_t free = std::int64_t{rect.Width()} - lineWidth;
       x += (flags & DT_CENTER) != 0 ? free / 2 : free;
     }
@@ -245,13 +246,13 @@ int LayOut(TBackend& backend, const TFont& font, std::string_view text, const TR
       if (to <= from || x >= visible.Right) return;
       const std::string_view whole = lineText.substr(from, to - from);
       const std::string_view run =
-          VisiblePrefix(backend, runFont, whole, visible.Right - x, lineHeight);
+          VisiblePrefix(device, runFont, whole, visible.Right - x, lineHeight);
       if (run.empty()) return;
       emit(TPoint{static_cast<int>(x), static_cast<int>(top)}, run, runFont);
       if (run.size() < whole.size())
         x = visible.Right;
       else if (to < lineText.size())
-        x += Width(backend, runFont, run);
+        x += Width(device, runFont, run);
     };
     for (std::size_t u : line.underlined) {
       drawRun(at, u, font);
@@ -308,41 +309,66 @@ std::optional<TColor> TextBackground(const TBrush& brush) {
 
 }  // namespace
 
-TKeptText::TKeptText() = default;
+// What a kept text holds: the text, the runs it was laid out into with their
+// prepared forms, and what the layout was made for.
+struct TKeptText::TData {
+  struct TRun {
+    int X = 0;  // relative to the rectangle's top-left corner
+    int Y = 0;
+    std::uint32_t From = 0;  // in the shown text
+    std::uint32_t Length = 0;
+    bool Underlined = false;
+    std::shared_ptr<const TPreparedText> Prepared;
+  };
+
+  // `visible`: what could be seen of the rectangle (see TCanvasDevice::VisibleBounds).
+  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height,
+                     const TRect& visible) const {
+    return Valid && Backend == detail::BackendGeneration() && Flags == flags && Width == width &&
+           Height == height && FontHeight == font.Height() && FontStyle == font.Style().ToBits() &&
+           FontName == font.Name() &&
+           VisibleEdges == std::array{visible.Left, visible.Top, visible.Right, visible.Bottom};
+  }
+  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width, int height,
+               const TRect& visible) const {
+    return MatchesLayout(font, flags, width, height, visible) && Text == text;
+  }
+
+  std::string Text;
+  // The runs' texts one after another; empty when they are Text itself.
+  std::string Shown;
+  // Most texts are one run: the first is kept here, the rest in More.
+  TRun First;
+  std::vector<TRun> More;
+  std::uint32_t RunCount = 0;
+  std::string FontName;
+  int FontHeight = 0;
+  std::uint8_t FontStyle = 0;
+  bool Valid = false;
+  bool UnderlinedRuns = false;
+  unsigned Flags = 0;
+  int Width = 0;
+  int Height = 0;
+  int Result = 0;
+  std::uint64_t Backend = 0;
+  // Left, top, right, bottom of what could be seen, relative to the rectangle.
+  std::array<int, 4> VisibleEdges{};
+};
+
+TKeptText::TKeptText() noexcept = default;
 TKeptText::~TKeptText() = default;
 TKeptText::TKeptText(TKeptText&&) noexcept = default;
 TKeptText& TKeptText::operator=(TKeptText&&) noexcept = default;
 
-void TKeptText::PreparePaint() const {
-  // A backend's prepared run keeps what drawing it reads in a few lines.
-  constexpr std::size_t kPreparedBytes = 192;
-  PrefetchBlock(FFirst.Prepared.get(), kPreparedBytes);
-  for (const TRun& run : FMore) PrefetchBlock(run.Prepared.get(), kPreparedBytes);
-}
-
-bool TKeptText::MatchesLayout(const TFont& font, unsigned flags, int width, int height,
-                              const TRect& visible) const {
-  return FValid && FBackend == BackendGeneration() && FFlags == flags && FWidth == width &&
-         FHeight == height && FFontHeight == font.Height() && FFontStyle == font.Style().ToBits() &&
-         FFontName == font.Name() &&
-         FVisibleEdges == std::array{visible.Left, visible.Top, visible.Right, visible.Bottom};
-}
-
-bool TKeptText::Matches(const std::string& text, const TFont& font, unsigned flags, int width,
-                        int height, const TRect& visible) const {
-  return MatchesLayout(font, flags, width, height, visible) && FText == text;
-}
-
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
   if ((flags & DT_CALCRECT) != 0) {
     FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
-    TBackend& backend = CurrentBackend();
     const bool singleLine = (flags & DT_SINGLELINE) != 0;
     const bool prefixes = (flags & DT_NOPREFIX) == 0;
-    const int lineHeight = backend.TextExtent(*FFont, "").Height;
+    const int lineHeight = FDevice.TextExtent(*FFont, "").Height;
     int widest = 0;
     const int lines = ForEachLine(text, singleLine, [&](std::string_view l) {
-      widest = std::max(widest, Width(backend, *FFont, TLine(l, prefixes).Text()));
+      widest = std::max(widest, Width(FDevice, *FFont, TLine(l, prefixes).Text()));
     });
     const int height = ClampCoordinate(std::int64_t{lineHeight} * lines);
     rect.Right = rect.Left + widest;
@@ -352,7 +378,7 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
   FDevice.NoteDrawText(text, rect, flags, *FFont, *FBrush);
   const TTextClip clip(FDevice, rect, flags);
   const std::optional<TColor> background = TextBackground(*FBrush);
-  return LayOut(CurrentBackend(), *FFont, text, rect, flags, VisibleArea(FDevice, rect, flags),
+  return LayOut(FDevice, *FFont, text, rect, flags, VisibleArea(FDevice, rect, flags),
                 [&](TPoint at, std::string_view run, const TFont& font) {
                   FDevice.DrawTextRun({rect.Left + at.X, rect.Top + at.Y}, run, font, background);
                 });
@@ -360,74 +386,76 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
 
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept) {
   if ((flags & DT_CALCRECT) != 0) return DrawText(text, rect, flags);
-  if (!kept.Matches(text, *FFont, flags, rect.Width(), rect.Height(),
-                    VisibleArea(FDevice, rect, flags)))
-    Keep(text, rect, flags, kept);
-  return DrawKept(rect, flags, kept);
+  if (kept.d == nullptr) kept.d = std::make_unique<TKeptText::TData>();
+  if (!kept.d->Matches(text, *FFont, flags, rect.Width(), rect.Height(),
+                       VisibleArea(FDevice, rect, flags)))
+    Keep(text, rect, flags, *kept.d);
+  return DrawKept(rect, flags, *kept.d);
 }
 
 bool TCanvas::RedrawText(TRect& rect, unsigned flags, TKeptText& kept) {
-  if (!kept.FValid || (flags & DT_CALCRECT) != 0) return false;
-  if (!kept.MatchesLayout(*FFont, flags, rect.Width(), rect.Height(),
-                          VisibleArea(FDevice, rect, flags)))
-    Keep(kept.FText, rect, flags, kept);
-  DrawKept(rect, flags, kept);
+  if (kept.d == nullptr || !kept.d->Valid || (flags & DT_CALCRECT) != 0) return false;
+  if (!kept.d->MatchesLayout(*FFont, flags, rect.Width(), rect.Height(),
+                             VisibleArea(FDevice, rect, flags)))
+    Keep(kept.d->Text, rect, flags, *kept.d);
+  DrawKept(rect, flags, *kept.d);
   return true;
 }
 
-void TCanvas::Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText& kept) {
+void TCanvas::Keep(const std::string& text, const TRect& rect, unsigned flags,
+                   TKeptText::TData& kept) {
   TBackend& backend = CurrentBackend();
   // `text` may be kept's own: it is laid out before it is replaced.
   std::string copy = text;
-  kept.FValid = false;
-  kept.FFirst = {};
-  kept.FMore.clear();
-  kept.FRunCount = 0;
-  kept.FShown.clear();
-  kept.FUnderlinedRuns = false;
+  kept.Valid = false;
+  kept.First = {};
+  kept.More.clear();
+  kept.RunCount = 0;
+  kept.Shown.clear();
+  kept.UnderlinedRuns = false;
   const TRect visible = VisibleArea(FDevice, rect, flags);
-  kept.FResult = LayOut(backend, *FFont, copy, rect, flags, visible,
-                        [&](TPoint at, std::string_view run, const TFont& font) {
-                          TKeptText::TRun r;
-                          r.X = at.X;
-                          r.Y = at.Y;
-                          r.From = static_cast<std::uint32_t>(kept.FShown.size());
-                          r.Length = static_cast<std::uint32_t>(run.size());
-                          r.Underlined = &font != FFont.get();
-                          r.Prepared = backend.PrepareText(font, run);
-                          kept.FUnderlinedRuns = kept.FUnderlinedRuns || r.Underlined;
-                          kept.FShown += run;
-                          if (kept.FRunCount++ == 0)
-                            kept.FFirst = std::move(r);
-                          else
-                            kept.FMore.push_back(std::move(r));
-                        });
-  kept.FText = std::move(copy);
+  kept.Result = LayOut(FDevice, *FFont, copy, rect, flags, visible,
+                       [&](TPoint at, std::string_view run, const TFont& font) {
+                         TKeptText::TData::TRun r;
+                         r.X = at.X;
+                         r.Y = at.Y;
+                         r.From = static_cast<std::uint32_t>(kept.Shown.size());
+                         r.Length = static_cast<std::uint32_t>(run.size());
+                         r.Underlined = &font != FFont.get();
+                         r.Prepared = backend.PrepareText(font, run);
+                         kept.UnderlinedRuns = kept.UnderlinedRuns || r.Underlined;
+                         kept.Shown += run;
+                         if (kept.RunCount++ == 0)
+                           kept.First = std::move(r);
+                         else
+                           kept.More.push_back(std::move(r));
+                       });
+  kept.Text = std::move(copy);
   // Most texts show as they are: keep them once.
-  if (kept.FShown == kept.FText) std::string().swap(kept.FShown);
-  kept.FFontName = FFont->Name();
-  kept.FFontHeight = FFont->Height();
-  kept.FFontStyle = FFont->Style().ToBits();
-  kept.FFlags = flags;
-  kept.FWidth = rect.Width();
-  kept.FHeight = rect.Height();
-  kept.FVisibleEdges = {visible.Left, visible.Top, visible.Right, visible.Bottom};
-  kept.FBackend = BackendGeneration();
-  kept.FValid = true;
+  if (kept.Shown == kept.Text) std::string().swap(kept.Shown);
+  kept.FontName = FFont->Name();
+  kept.FontHeight = FFont->Height();
+  kept.FontStyle = FFont->Style().ToBits();
+  kept.Flags = flags;
+  kept.Width = rect.Width();
+  kept.Height = rect.Height();
+  kept.VisibleEdges = {visible.Left, visible.Top, visible.Right, visible.Bottom};
+  kept.Backend = detail::BackendGeneration();
+  kept.Valid = true;
 }
 
-int TCanvas::DrawKept(TRect& rect, unsigned flags, const TKeptText& kept) {
-  FDevice.NoteDrawText(kept.FText, rect, flags, *FFont, *FBrush);
+int TCanvas::DrawKept(TRect& rect, unsigned flags, const TKeptText::TData& kept) {
+  FDevice.NoteDrawText(kept.Text, rect, flags, *FFont, *FBrush);
   const TTextClip clip(FDevice, rect, flags);
   const std::optional<TColor> background = TextBackground(*FBrush);
   std::optional<TFont> underlinedFont;
-  if (kept.FUnderlinedRuns) {
+  if (kept.UnderlinedRuns) {
     underlinedFont.emplace();
     underlinedFont->Assign(FFont.get());
     underlinedFont->setStyle(FFont->Style() + TFontStyles{fsUnderline});
   }
-  const std::string_view shown = kept.FShown.empty() ? kept.FText : kept.FShown;
-  auto draw = [&](const TKeptText::TRun& run) {
+  const std::string_view shown = kept.Shown.empty() ? kept.Text : kept.Shown;
+  auto draw = [&](const TKeptText::TData::TRun& run) {
     const TPoint at{rect.Left + run.X, rect.Top + run.Y};
     const std::string_view runText = shown.substr(run.From, run.Length);
     const TFont& font = run.Underlined ? *underlinedFont : *FFont;
@@ -436,9 +464,9 @@ int TCanvas::DrawKept(TRect& rect, unsigned flags, const TKeptText& kept) {
     else
       FDevice.DrawTextRun(at, runText, font, background);
   };
-  if (kept.FRunCount > 0) draw(kept.FFirst);
-  for (const TKeptText::TRun& run : kept.FMore) draw(run);
-  return kept.FResult;
+  if (kept.RunCount > 0) draw(kept.First);
+  for (const TKeptText::TData::TRun& run : kept.More) draw(run);
+  return kept.Result;
 }
 
 }  // namespace vcl

@@ -27,7 +27,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
           .String("Caption", &TPanel::Caption, &TPanel::setCaption, "TCaption")
           .Color("Color", &TPanel::Color, &TPanel::setColor)
           .StoredIf([](const TPanel& p) { return !p.ParentColor(); })
-          .Object("Font", TFont::StaticClassInfo(), &TPanel::Font)
+          .Object("Font", TFont::StaticClassInfo(), &TPanel::Font, &TPanel::Font)
           .StoredIf([](const TPanel& p) { return !p.ParentFont(); })
           .Boolean("ParentColor", &TPanel::ParentColor, &TPanel::setParentColor, false)
           .Boolean("ParentFont", &TPanel::ParentFont, &TPanel::setParentFont, true)

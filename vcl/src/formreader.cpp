@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "textform/ascii.h"
 #include "vcl/classes.h"
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
@@ -18,18 +19,6 @@ namespace {
 
 [[noreturn]] void FailAt(int line, int column, const std::string& what) {
   throw EFormError(line, column, what);
-}
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 std::string DescribeValue(const TFormValue& v) {
@@ -142,7 +131,7 @@ class TFormReader {
       const TPropInfo* info = target->ClassInfo().FindProperty(part);
       if (info != nullptr && !last) {
         TPersistent* sub = nullptr;
-        if (info->Kind == TTypeKind::tkClass && info->GetObject) sub = info->GetObject(*target);
+        if (info->Kind == TTypeKind::tkClass && info->EditObject) sub = info->EditObject(*target);
         if (sub == nullptr || dynamic_cast<TComponent*>(sub) != nullptr)
           FailAt(p.Line, p.Column,
                  "property '" + std::string(part) + "' of " + target->ClassName() +
@@ -169,14 +158,15 @@ class TFormReader {
     std::vector<TPersistent::TDefinedProperty> defined;
     target.DefineProperties(defined);
     for (const auto& d : defined) {
-      if (!SameAscii(d.Name, name) || !d.Read) continue;
+      if (!detail::SameAsciiText(d.Name, name) || !d.Read) continue;
       if (v.Kind != TFormValueKind::Binary)
         FailAt(v.Line, v.Column,
                "binary data expected for '" + p.Name + "' but " + DescribeValue(v) + " found");
       Guarded(p, [&] { d.Read(v.Bytes); });
       return true;
     }
-    if (auto* list = dynamic_cast<TStringList*>(&target); list && SameAscii(name, "Strings")) {
+    if (auto* list = dynamic_cast<TStringList*>(&target);
+        list && detail::SameAsciiText(name, "Strings")) {
       if (v.Kind != TFormValueKind::List)
         FailAt(v.Line, v.Column,
                "list expected for '" + p.Name + "' but " + DescribeValue(v) + " found");
@@ -245,9 +235,9 @@ class TFormReader {
                                   std::numeric_limits<std::int32_t>::max());
         break;
       case TTypeKind::tkBoolean:
-        if (isIdent && SameAscii(v.Text, "True"))
+        if (isIdent && detail::SameAsciiText(v.Text, "True"))
           ord = 1;
-        else if (isIdent && SameAscii(v.Text, "False"))
+        else if (isIdent && detail::SameAsciiText(v.Text, "False"))
           ord = 0;
         else
           WrongType(p, "True or False");
@@ -388,7 +378,7 @@ void ReadRootTree(TComponent& root, std::string_view text) {
   const TFormObject tree = ParseTextForm(text);
   bool matches = false;
   for (const TClassInfo* c = &root.ClassInfo(); c != nullptr && !matches; c = c->Parent())
-    matches = SameAscii(c->Name(), tree.ClassName);
+    matches = detail::SameAsciiText(c->Name(), tree.ClassName);
   if (!matches)
     FailAt(tree.ClassLine, tree.ClassColumn,
            "class " + tree.ClassName + " does not match the root's class " + root.ClassName());

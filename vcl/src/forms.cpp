@@ -46,7 +46,7 @@ const TClassInfo& TForm::StaticClassInfo() {
           .Integer("ClientWidth", &TForm::ClientWidth, &TForm::setClientWidth)
           .InRange(-MaxCoordinate, MaxCoordinate)
           .Color("Color", &TForm::Color, &TForm::setColor, clBtnFace)
-          .Object("Font", TFont::StaticClassInfo(), &TForm::Font)
+          .Object("Font", TFont::StaticClassInfo(), &TForm::Font, &TForm::Font)
           .Boolean("OldCreateOrder", &TForm::OldCreateOrder, &TForm::setOldCreateOrder, false)
           .Enum<TPosition>("Position", PositionTypeInfo(), &TForm::Position, &TForm::setPosition,
                            poDesigned)
@@ -229,10 +229,10 @@ bool TForm::KeyPress(TKeyCode key, TShiftState shift) {
   if (FFocusedGraphic != nullptr) {
     TControl* focused = FFocusedGraphic;
     if (focused->ParentForm() == this && focused->CanFocus()) {
-      const auto alive = AliveToken();
+      const TGuardedPtr<TForm> self(this);
       if (focused->KeyDown(key, shift)) return true;
       // A handler may have freed the form.
-      if (alive.expired()) return true;
+      if (!self) return true;
     } else {
       setFocusedControl(nullptr);
     }

@@ -85,16 +85,9 @@ void TPopupMenu::Popup(int x, int y) {
 }
 
 void TPopupMenu::PopupFromKeyboard(int x, int y) {
-  // A command may free the menu with its control.
-  const auto alive = AliveToken();
-  FTrigger = TPopupTrigger::Keyboard;
-  try {
-    Popup(x, y);
-  } catch (...) {
-    if (!alive.expired()) FTrigger = TPopupTrigger::Mouse;
-    throw;
-  }
-  if (!alive.expired()) FTrigger = TPopupTrigger::Mouse;
+  // A command may free the menu with its control: nothing is put back then.
+  const TValueRollback<TPopupTrigger> keyboard(*this, FTrigger, TPopupTrigger::Keyboard);
+  Popup(x, y);
 }
 
 }  // namespace vcl

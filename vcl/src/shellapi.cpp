@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "textform/ascii.h"
+
 namespace vcl {
 
 namespace {
@@ -39,16 +41,6 @@ bool HasControlCharacter(const std::string& s) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x20 || u == 0x7F;
   });
-}
-
-bool SameAsciiText(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    char x = a[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (x != b[i]) return false;
-  }
-  return i == a.size() && b[i] == '\0';
 }
 
 template <class T>
@@ -217,7 +209,7 @@ int SpawnShellExecute(std::intptr_t /*ownerWindow*/, const std::string& verb,
                       const std::string& file, const std::string* parameters,
                       const std::string& directory, int /*showCmd*/) {
   LastErrorSlot().clear();
-  if (!verb.empty() && !SameAsciiText(verb, "open"))
+  if (!verb.empty() && !detail::SameAsciiText(verb, "open"))
     return Failed(SE_ERR_NOASSOC, "Only \"open\" can be asked of the desktop");
   if (directory.find('\0') != std::string::npos)
     return Failed(SE_ERR_PNF, "The folder to start in is not a valid name");

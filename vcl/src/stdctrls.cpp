@@ -36,7 +36,7 @@ const TClassInfo& TLabel::StaticClassInfo() {
           .Enum<TEllipsisPosition>("EllipsisPosition", EllipsisPositionTypeInfo(),
                                    &TLabel::EllipsisPosition, &TLabel::setEllipsisPosition, epNone)
           .Boolean("Enabled", &TLabel::Enabled, &TLabel::setEnabled, true)
-          .Object("Font", TFont::StaticClassInfo(), &TLabel::Font)
+          .Object("Font", TFont::StaticClassInfo(), &TLabel::Font, &TLabel::Font)
           .StoredIf([](const TLabel& l) { return !l.ParentFont(); })
           .Boolean("ParentColor", &TLabel::ParentColor, &TLabel::setParentColor, true)
           .Boolean("ParentFont", &TLabel::ParentFont, &TLabel::setParentFont, true)
@@ -189,7 +189,7 @@ const TClassInfo& TButton::StaticClassInfo() {
           .String("Caption", &TButton::Caption, &TButton::setCaption, "TCaption")
           .Boolean("Default", &TButton::Default, &TButton::setDefault, false)
           .Boolean("Enabled", &TButton::Enabled, &TButton::setEnabled, true)
-          .Object("Font", TFont::StaticClassInfo(), &TButton::Font)
+          .Object("Font", TFont::StaticClassInfo(), &TButton::Font, &TButton::Font)
           .StoredIf([](const TButton& b) { return !b.ParentFont(); })
           .Integer("ModalResult", &TButton::ModalResult, &TButton::setModalResult, 0)
           .Boolean("ParentFont", &TButton::ParentFont, &TButton::setParentFont, true)
@@ -269,7 +269,7 @@ const TClassInfo& TComboBox::StaticClassInfo() {
                                 &TComboBox::setStyle, csDropDown)
           .Color("Color", &TComboBox::Color, &TComboBox::setColor, clWindow)
           .Boolean("Enabled", &TComboBox::Enabled, &TComboBox::setEnabled, true)
-          .Object("Font", TFont::StaticClassInfo(), &TComboBox::Font)
+          .Object("Font", TFont::StaticClassInfo(), &TComboBox::Font, &TComboBox::Font)
           .StoredIf([](const TComboBox& c) { return !c.ParentFont(); })
           .Integer("ItemHeight", &TComboBox::ItemHeight, &TComboBox::setItemHeight,
                    DefaultItemHeight)

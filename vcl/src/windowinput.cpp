@@ -114,12 +114,11 @@ TMouseReply TWinControl::WindowMouse(const TMouseInput& input) {
 // ---- forms -------------------------------------------------------------------
 
 TControl* TForm::MouseCapture() const {
-  return FMouseCaptureAlive.expired() ? nullptr : FMouseCapture;
+  return FMouseCapture.get();
 }
 
 void TForm::setMouseCapture(TControl* value) {
   FMouseCapture = value;
-  FMouseCaptureAlive = value != nullptr ? value->AliveToken() : std::weak_ptr<const void>();
 }
 
 bool TForm::WindowKeyDown(TKeyCode key, TShiftState shift, bool repeated) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "ascii.h"
 #include "encoding.h"
 #include "vcl/textform.h"
 
@@ -29,13 +30,7 @@ int HexValue(unsigned char c) {
 }  // namespace
 
 bool TToken::IsWord(std::string_view word) const {
-  if (Kind != TTokenKind::Identifier || Text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = Text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
-  }
-  return true;
+  return Kind == TTokenKind::Identifier && detail::SameAsciiText(Text, word);
 }
 
 std::string TToken::Describe() const {

@@ -144,14 +144,11 @@ TControl* FocusedGraphic(const TWinControl* control) {
 // valid when its control or its window goes.
 class TControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  TControlAccessible(TControl& control, TPaintedWidget& host)
-      : FControl(&control), FAlive(control.AliveToken()), FHost(&host) {}
+  TControlAccessible(TControl& control, TPaintedWidget& host) : FControl(&control), FHost(&host) {}
 
-  TControl* Control() const { return isValid() ? FControl : nullptr; }
+  TControl* Control() const { return isValid() ? FControl.get() : nullptr; }
 
-  bool isValid() const override {
-    return !FAlive.expired() && FHost && FHost->Control() != nullptr;
-  }
+  bool isValid() const override { return FControl && FHost && FHost->Control() != nullptr; }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return FHost ? FHost->window()->windowHandle() : nullptr; }
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
@@ -244,10 +241,10 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
     // The request may arrive inside a call from the accessibility bus; the
     // link opens (or its menu runs its own loop) once that call has returned.
     QPointer<TPaintedWidget> host = FHost;
-    std::weak_ptr<const void> alive = FAlive;
-    TControl* control = FControl;
-    QTimer::singleShot(0, qApp, [host, alive, control, action] {
-      if (!host || alive.expired()) return;
+    TGuardedPtr<TControl> control = FControl;
+    QTimer::singleShot(0, qApp, [host, control, action] {
+      if (!host || !control) return;
+      const THandlerScope handling;
       control->DoAccessibleAction(action);
     });
   }
@@ -258,8 +255,7 @@ class TControlAccessible : public QAccessibleInterface, public QAccessibleAction
   }
 
  private:
-  TControl* FControl;
-  std::weak_ptr<const void> FAlive;
+  TGuardedPtr<TControl> FControl;
   QPointer<TPaintedWidget> FHost;
 };
 
@@ -362,14 +358,14 @@ class TPaintedAccessible : public QAccessibleWidget {
     auto it = FChildren.find(&control);
     if (it != FChildren.end()) {
       QAccessibleInterface* known = QAccessible::accessibleInterface(it->second.Id);
-      if (known != nullptr && !it->second.Alive.expired()) return known;
+      if (known != nullptr && it->second.Alive) return known;
       // A control freed and another made at the same address.
       QAccessible::deleteAccessibleInterface(it->second.Id);
       FChildren.erase(it);
     }
     auto* iface = new TControlAccessible(control, *FWidget);
     const QAccessible::Id id = QAccessible::registerAccessibleInterface(iface);
-    FChildren[&control] = {id, control.AliveToken()};
+    FChildren[&control] = {id, &control};
     return iface;
   }
 
@@ -413,7 +409,7 @@ class TPaintedAccessible : public QAccessibleWidget {
 
   struct TEntry {
     QAccessible::Id Id;
-    std::weak_ptr<const void> Alive;
+    TGuardedPtr<TControl> Alive;
   };
   QPointer<TPaintedWidget> FWidget;
   mutable std::map<TControl*, TEntry> FChildren;

@@ -87,10 +87,10 @@ void TQtApplication::Shutdown() {
 
 int Run(TForm& mainForm) {
   QPointer<TFormWindow> w = WindowOf(mainForm);
-  auto alive = mainForm.AliveToken();
+  const TGuardedPtr<TForm> alive(&mainForm);
   mainForm.Show();
   QEventLoop loop;
-  while (!alive.expired() && w && w->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  while (alive && w && w->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   return 0;
 }
 

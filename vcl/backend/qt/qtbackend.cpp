@@ -113,6 +113,7 @@ TQtBackend::TQtBackend() {
   gInstalled = this;
   // The framework follows the focus wherever the user or the platform moves it.
   FFocusWatch = QObject::connect(qApp, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+    const THandlerScope handling;
     TWinControl* control = ControlOf(now);
     if (control == nullptr || !control->CanFocus()) return;
     if (TForm* form = control->ParentForm()) form->setActiveControl(control);
@@ -201,15 +202,15 @@ int TQtBackend::ShowModal(TForm& form) {
     return mrCancel;
   }
   QPointer<TFormWindow> w = WindowOf(form);
-  auto alive = form.AliveToken();
+  const TGuardedPtr<TForm> alive(&form);
   w->setWindowModality(Qt::ApplicationModal);
   ShowForm(form);
   w->activateWindow();
   DriveSoon(w);
   QEventLoop loop;
-  while (!alive.expired() && form.ModalResult() == mrNone && w && w->isVisible())
+  while (alive && form.ModalResult() == mrNone && w && w->isVisible())
     loop.processEvents(QEventLoop::WaitForMoreEvents);
-  if (alive.expired()) return mrCancel;
+  if (!alive) return mrCancel;
   if (w) {
     w->hide();
     w->setWindowModality(Qt::NonModal);

@@ -7,10 +7,8 @@
 #include <QImage>
 #include <map>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 
-#include "qtfonts.h"
 #include "vcl/forms.h"
 
 namespace vcl::qt {
@@ -50,17 +48,6 @@ QFont FontFor(const TFont& font) {
   f.setUnderline(s.Contains(fsUnderline));
   f.setStrikeOut(s.Contains(fsStrikeOut));
   return f;
-}
-
-const TResolvedFont& ResolveFont(const TFont& font) {
-  using Key = std::tuple<std::string, int, unsigned>;
-  static std::map<Key, TResolvedFont> cache;
-  Key key{font.Name(), font.Height(), static_cast<unsigned>(font.Style().ToBits())};
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  if (cache.size() > 256) cache.clear();  // a program that makes up fonts endlessly
-  QFont f = FontFor(font);
-  return cache.emplace(key, TResolvedFont{f, QFontMetrics(f)}).first->second;
 }
 
 QCursor CursorFromImage(const TCursorImage& image) {

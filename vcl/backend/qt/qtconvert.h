@@ -1,5 +1,7 @@
 #pragma once
 // Conversions between the framework's values and Qt's.
+// Private to the backend (not installed); exported for its own tests and
+// benchmarks only.
 
 #include <QColor>
 #include <QCursor>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "vcl/export.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
@@ -16,16 +19,16 @@ struct TCursorImage;
 
 namespace vcl::qt {
 
-QColor ColorFor(vcl::TColor color);
+VCL_EXPORT QColor ColorFor(vcl::TColor color);
 // Families the system lacks ("MS Sans Serif" and the like) become DejaVu Sans;
 // a negative height is the pixel size.
-QFont FontFor(const vcl::TFont& font);
+VCL_EXPORT QFont FontFor(const vcl::TFont& font);
 // AND/XOR masks to a bitmap cursor: black and white stay, transparent stays
 // transparent, and inverted pixels (which X11 and Wayland cannot show) are black.
-QCursor CursorFromImage(const vcl::TCursorImage& image);
+VCL_EXPORT QCursor CursorFromImage(const vcl::TCursorImage& image);
 // The cursor a control's cursor number shows: the screen's table first, then
 // Qt's own shape for the standard numbers, else the arrow.
-QCursor CursorFor(vcl::TCursor cursor);
+VCL_EXPORT QCursor CursorFor(vcl::TCursor cursor);
 
 inline QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

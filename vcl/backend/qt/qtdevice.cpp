@@ -17,6 +17,7 @@
 #include "qtconvert.h"
 #include "qtfonts.h"
 #include "vcl/limits.h"
+#include "vcl/private/paintedpicture.h"
 
 namespace vcl::qt {
 
@@ -456,10 +457,9 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
     FPainter.fillRect(QRectF(left, baseline + shaped.StrikeOutY - w / 2, right - left, w), color);
 }
 
-void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
-                                 std::optional<TColor> transparent) {
-  const QPoint topLeft = QPoint(at.X, at.Y) + FState.Origin;
-  if (!ClipFor(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())))) return;
+namespace {
+
+QImage Convert(const TBitmap& bitmap, std::optional<TColor> transparent) {
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32);
   const TColor skip = transparent ? ColorToRGB(*transparent) : clNone;
   const auto& pixels = bitmap.Pixels();
@@ -473,7 +473,38 @@ void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                          : qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF);
     }
   }
-  FPainter.drawImage(topLeft, image);
+  return image;
+}
+
+// Marks the images this device keeps with the pictures it drew.
+constexpr char kPictureMaker = 0;
+
+// The picture as Qt draws it, converted once for each state of the picture
+// and the colour left out, and kept with the picture.
+std::shared_ptr<const QImage> ImageOf(const TBitmap& bitmap, std::optional<TColor> transparent) {
+  struct TKept {
+    QImage Image;
+    std::optional<TColor> Transparent;
+  };
+  auto kept = detail::TPaintedPicture::Find<TKept>(bitmap, &kPictureMaker);
+  if (kept == nullptr || kept->Transparent != transparent) {
+    kept = std::make_shared<const TKept>(TKept{Convert(bitmap, transparent), transparent});
+    detail::TPaintedPicture::Keep(bitmap, &kPictureMaker, kept);
+  }
+  return {kept, &kept->Image};
+}
+
+}  // namespace
+
+void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
+                                 std::optional<TColor> transparent) {
+  const QPoint topLeft = QPoint(at.X, at.Y) + FState.Origin;
+  if (!ClipFor(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())))) return;
+  FPainter.drawImage(topLeft, *ImageOf(bitmap, transparent));
+}
+
+TSize TQtCanvasDevice::TextExtent(const TFont& font, std::string_view text) {
+  return {TextWidth(font, text), ResolveFont(font).Metrics.height()};
 }
 
 }  // namespace vcl::qt

@@ -1,5 +1,7 @@
 #pragma once
 // A canvas device that draws with a QPainter.
+// Private to the backend (not installed); exported for its own tests and
+// benchmarks only.
 
 #include <QColor>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "vcl/backend.h"
+#include "vcl/export.h"
 
 namespace vcl::qt {
 
@@ -23,13 +26,14 @@ struct TShapedText;
 // QPainter::save copies the whole painter state. The painter's clip changes
 // only when something is drawn under a different one. The painter gets back
 // its clip and pen when the device goes.
-class TQtCanvasDevice : public TCanvasDevice {
+class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
  public:
   explicit TQtCanvasDevice(QPainter& painter);
   ~TQtCanvasDevice() override;
   TQtCanvasDevice(const TQtCanvasDevice&) = delete;
   TQtCanvasDevice& operator=(const TQtCanvasDevice&) = delete;
 
+  TSize TextExtent(const TFont& font, std::string_view text) override;
   void FillRect(const TRect& rect, TColor color) override;
   void DrawTextRun(TPoint at, std::string_view text, const TFont& font,
                    std::optional<TColor> background) override;
@@ -73,10 +77,11 @@ class TQtCanvasDevice : public TCanvasDevice {
 };
 
 // A text shaped in one font for drawing again by any Qt canvas device.
-std::shared_ptr<const TPreparedText> PrepareText(const TFont& font, std::string_view text);
+VCL_EXPORT std::shared_ptr<const TPreparedText> PrepareText(const TFont& font,
+                                                            std::string_view text);
 
 // Advance of a one-line text in `font`. Texts measured or drawn lately are
 // remembered with their layout, so painting the same texts again shapes nothing.
-int TextWidth(const TFont& font, std::string_view text);
+VCL_EXPORT int TextWidth(const TFont& font, std::string_view text);
 
 }  // namespace vcl::qt

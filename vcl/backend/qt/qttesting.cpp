@@ -66,9 +66,9 @@ void SendMouseRelease(TForm& form, int x, int y, Qt::MouseButton button,
 void SendMouseClick(TForm& form, int x, int y, Qt::MouseButton button,
                     Qt::KeyboardModifiers modifiers) {
   // The press may free the form (a handler closing it); release only if it lives.
-  auto alive = form.AliveToken();
+  const TGuardedPtr<TForm> alive(&form);
   SendMousePress(form, x, y, button, modifiers);
-  if (!alive.expired()) SendMouseRelease(form, x, y, button, modifiers);
+  if (alive) SendMouseRelease(form, x, y, button, modifiers);
 }
 
 void SendMouseMove(TForm& form, int x, int y, Qt::MouseButtons buttons,

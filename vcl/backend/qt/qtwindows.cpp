@@ -224,6 +224,7 @@ void TPaintedWidget::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 bool TPaintedWidget::event(QEvent* e) {
+  const THandlerScope handling;
   if (e->type() != QEvent::ToolTip) return QWidget::event(e);
   auto* help = static_cast<QHelpEvent*>(e);
   FLastToolTip.clear();
@@ -371,6 +372,7 @@ void TDesignOverlay::paintEvent(QPaintEvent*) {
 }
 
 bool TDesignOverlay::event(QEvent* e) {
+  const THandlerScope handling;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -449,29 +451,25 @@ TComboBoxWidget::TComboBoxWidget(TComboBox& combo, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   SyncFromControl();
   connect(this, &QComboBox::activated, this, [this](int index) {
+    const THandlerScope handling;
     if (FSyncing) return;
     if (auto* c = static_cast<TComboBox*>(Control())) c->UserSelected(index);
   });
   connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    const THandlerScope handling;
     if (FSyncing) return;
     auto* c = static_cast<TComboBox*>(Control());
     if (c == nullptr) return;
     // The widget already shows what was typed; only the model follows.
-    FSyncing = true;
-    try {
-      c->UserTyped(ToStd(text));
-    } catch (...) {
-      FSyncing = false;
-      throw;
-    }
-    FSyncing = false;
+    const TValueRollback syncing(FSyncing, true);
+    c->UserTyped(ToStd(text));
   });
 }
 
 void TComboBoxWidget::SyncFromControl() {
   auto* c = static_cast<TComboBox*>(Control());
   if (c == nullptr || FSyncing) return;
-  FSyncing = true;
+  const TValueRollback syncing(FSyncing, true);
   const bool editable = c->Style() == csDropDown || c->Style() == csSimple;
   if (isEditable() != editable) setEditable(editable);
   // Typed text never becomes an entry by itself.
@@ -494,7 +492,6 @@ void TComboBoxWidget::SyncFromControl() {
   }
   // A text set by the program shows from its start, as a user reads it.
   if (shown && lineEdit() != nullptr) lineEdit()->setCursorPosition(0);
-  FSyncing = false;
 }
 
 // ---- page controls ---------------------------------------------------------------
@@ -507,6 +504,7 @@ TPageControlWidget::TPageControlWidget(TPageControl& pages, QWidget* parent)
   setFocusProxy(FTabs);
   SyncFromControl();
   connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
+    const THandlerScope handling;
     if (FSyncing) return;
     if (auto* p = static_cast<TPageControl*>(Control())) p->setActivePageIndex(index);
   });
@@ -515,7 +513,7 @@ TPageControlWidget::TPageControlWidget(TPageControl& pages, QWidget* parent)
 void TPageControlWidget::SyncFromControl() {
   auto* p = static_cast<TPageControl*>(Control());
   if (p == nullptr) return;
-  FSyncing = true;
+  const TValueRollback syncing(FSyncing, true);
   while (FTabs->count() > p->PageCount()) FTabs->removeTab(FTabs->count() - 1);
   for (int i = 0; i < p->PageCount(); ++i) {
     const QString caption = ToQString(p->Pages(i)->Caption());
@@ -527,7 +525,6 @@ void TPageControlWidget::SyncFromControl() {
   }
   if (FTabs->currentIndex() != p->ActivePageIndex()) FTabs->setCurrentIndex(p->ActivePageIndex());
   FTabs->setGeometry(2, 0, std::max(0, width() - 4), p->TabHeight());
-  FSyncing = false;
 }
 
 void TPageControlWidget::resizeEvent(QResizeEvent*) {
@@ -548,11 +545,15 @@ TQtPeer::TQtPeer(TWinControl& control, QWidget* widget, TControlWidget* face)
 
 TQtPeer::~TQtPeer() {
   FFace->ControlGone();
-  if (FWidget) {
-    FWidget->hide();
-    // The window may be freed from inside one of its own event handlers.
+  if (!FWidget) return;
+  FWidget->hide();
+  // A handler running now may be one of the window's own, which Qt still
+  // stands in: Qt frees it once that is over. Otherwise nothing can be inside
+  // it, and it goes at once (with no event loop running, Qt would keep it).
+  if (HandlerRunning())
     FWidget->deleteLater();
-  }
+  else
+    delete FWidget.data();
 }
 
 void TQtPeer::BoundsChanged() {

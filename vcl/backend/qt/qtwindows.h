@@ -131,6 +131,12 @@ class TButtonWidget : public QPushButton, public TControlWidget {
   TButtonWidget(TButton& button, QWidget* parent);
   void SyncText() override;
   void SyncState() override;
+
+ protected:
+  bool event(QEvent* e) override {
+    const THandlerScope handling;
+    return QPushButton::event(e);
+  }
 };
 
 class TComboBoxWidget : public QComboBox, public TControlWidget {
@@ -140,6 +146,12 @@ class TComboBoxWidget : public QComboBox, public TControlWidget {
   void SyncFromControl();
   void SyncText() override { SyncFromControl(); }
   void SyncState() override { SyncFromControl(); }
+
+ protected:
+  bool event(QEvent* e) override {
+    const THandlerScope handling;
+    return QComboBox::event(e);
+  }
 
  private:
   bool FSyncing = false;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "vcl/controls.h"
+#include "vcl/export.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
@@ -24,7 +25,7 @@ class TButton;
 class TComboBox;
 class TPageControl;
 
-struct TSize {
+struct VCL_EXPORT TSize {
   int Width = 0;
   int Height = 0;
   bool operator==(const TSize&) const = default;
@@ -35,7 +36,7 @@ struct TSize {
 // doing either. Only the backend's own devices look inside; to the framework
 // it is a handle that a caller keeps (see TKeptText). The same text in the
 // same font may be handed to many callers as one shared handle.
-class TPreparedText {
+class VCL_EXPORT TPreparedText {
  public:
   virtual ~TPreparedText();
   // What made the handle, so that a device knows its own at a glance: any
@@ -51,10 +52,13 @@ class TPreparedText {
 
 // What a canvas draws on. Co-ordinates are relative to the current origin;
 // colours may be system colours (resolve them with ColorToRGB).
-class TCanvasDevice {
+class VCL_EXPORT TCanvasDevice {
  public:
   virtual ~TCanvasDevice();
 
+  // Width of `text` on one line and the height of a line, in `font`, as this
+  // device draws them. The default asks the backend in use.
+  virtual TSize TextExtent(const TFont& font, std::string_view text);
   virtual void FillRect(const TRect& rect, TColor color) = 0;
   // One run of text in one font: (x, y) is the top-left corner of its line
   // cell. With a background the cell behind the run is filled first.
@@ -92,7 +96,7 @@ class TCanvasDevice {
 // The platform's window behind a windowed control. The control creates it
 // when it is first shown, owns it, and tells it what changed; the platform
 // reports input back by calling the control.
-class TWindowPeer {
+class VCL_EXPORT TWindowPeer {
  public:
   virtual ~TWindowPeer();
   // Position, size, visibility, enabled state or caption changed.
@@ -114,7 +118,7 @@ class TWindowPeer {
 
 // A watch that a backend keeps on a file descriptor for its caller; freeing
 // it ends the watch.
-class TDescriptorWatch {
+class VCL_EXPORT TDescriptorWatch {
  public:
   virtual ~TDescriptorWatch();
 };
@@ -124,7 +128,7 @@ enum class TMessageButtons : std::uint8_t { Ok, OkCancel, YesNoCancel, YesNo };
 enum class TMessageIcon : std::uint8_t { None, Error, Question, Warning, Information };
 enum class TMessageAnswer : std::uint8_t { Ok, Cancel, Yes, No };
 
-struct TMessageBoxRequest {
+struct VCL_EXPORT TMessageBoxRequest {
   std::intptr_t Owner = 0;
   std::string Text;
   std::string Caption;
@@ -134,7 +138,7 @@ struct TMessageBoxRequest {
   TMessageAnswer DefaultAnswer() const;
 };
 
-class TBackend {
+class VCL_EXPORT TBackend {
  public:
   virtual ~TBackend();
 
@@ -200,7 +204,7 @@ class TBackend {
 // Text metrics of a platform without fonts: every character (code point) is
 // CharWidth wide and every line LineHeight high, both derived from the
 // font's height alone.
-struct THeadlessMetrics {
+struct VCL_EXPORT THeadlessMetrics {
   static constexpr int Leading = 2;
   // abs(Height) / 2 + 1 pixels; bold adds one.
   static int CharWidth(const TFont& font);
@@ -211,7 +215,7 @@ struct THeadlessMetrics {
 // message boxes on standard error with their default answer, modal forms and
 // file dialogs cancelled at once, menus closed with nothing chosen, and a
 // clipboard that lives inside the process.
-class TNullBackend : public TBackend {
+class VCL_EXPORT TNullBackend : public TBackend {
  public:
   TSize TextExtent(const TFont& font, std::string_view text) override;
   void InvalidateRect(TWinControl& window, const TRect& rect) override;
@@ -229,14 +233,11 @@ class TNullBackend : public TBackend {
 };
 
 // The backend in use; never null (the null backend unless another is set).
-TBackend& CurrentBackend();
+VCL_EXPORT TBackend& CurrentBackend();
 // Installs `backend` (nullptr: the null backend) and returns the previous one.
-TBackend* SetBackend(TBackend* backend);
-// Changes with every SetBackend: what was measured or prepared under another
-// generation may come from another backend, even one at the same address.
-std::uint64_t BackendGeneration();
+VCL_EXPORT TBackend* SetBackend(TBackend* backend);
 
-class TScopedBackend {
+class VCL_EXPORT TScopedBackend {
  public:
   explicit TScopedBackend(TBackend& backend) : FPrevious(SetBackend(&backend)) {}
   ~TScopedBackend() { SetBackend(FPrevious); }

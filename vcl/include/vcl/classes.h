@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/export.h"
+#include "vcl/lifetime.h"
 #include "vcl/sets.h"
 #include "vcl/sysutils.h"
 
@@ -30,7 +32,7 @@ class TClassInfo;  // typinfo.h
   }
 
 // The root of every framework class.
-class TObject {
+class VCL_EXPORT TObject {
  public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -71,10 +73,12 @@ class TEvent {
   bool Assigned() const { return FBinding != nullptr && static_cast<bool>(FBinding->Call); }
   explicit operator bool() const { return Assigned(); }
   // The binding stays alive until the call returns, also when the handler
-  // assigns the event anew or frees the object that holds it.
+  // assigns the event anew or frees the object that holds it. What the
+  // handler releases is freed once the outermost handler has returned.
   void operator()(Args... args) const {
     const std::shared_ptr<const TBinding> binding = FBinding;
     if (binding == nullptr) throw std::bad_function_call();
+    const THandlerScope handling;
     binding->Call(std::forward<Args>(args)...);
   }
   TObject* Data() const { return FBinding != nullptr ? FBinding->Data : nullptr; }
@@ -97,14 +101,14 @@ using TNotifyEvent = TEvent<TObject*>;
 
 // A named method that a form file may bind an event to. `Bind` gives a
 // std::any holding the concrete TEvent<...> for the receiving object.
-struct TMethodEntry {
+struct VCL_EXPORT TMethodEntry {
   std::string Name;
   std::type_index Signature = typeid(void);
   std::function<std::any(TObject* self)> Bind;
 };
 
 // Objects that can copy themselves from another and take part in form files.
-class TPersistent : public TObject {
+class VCL_EXPORT TPersistent : public TObject {
  public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -141,7 +145,7 @@ enum TOperation : std::uint8_t { opInsert, opRemove };
 
 // A persistent object with an owner, a name and a tag. An owner frees the
 // components it owns when it is destroyed (the last one inserted first).
-class TComponent : public TPersistent {
+class VCL_EXPORT TComponent : public TPersistent {
   VCL_DECLARE_CLASS(TComponent)
 
  public:
@@ -197,11 +201,6 @@ class TComponent : public TPersistent {
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
-  // Expires when the component is destroyed. Code that calls out to event
-  // handlers holds one, because a handler may free the component (a click
-  // handler may close and free the form that holds the control).
-  std::weak_ptr<const void> AliveToken() const;
-
   // Methods that form files can bind events to: the class's published methods
   // first, then those registered on this instance.
   const TMethodEntry* MethodAddress(std::string_view name) const;
@@ -222,6 +221,8 @@ class TComponent : public TPersistent {
 
  private:
   void ValidateRename(const std::string& newName) const;
+  // Makes every guarded pointer on this component null.
+  void ClearGuards() noexcept;
 
   TComponent* FOwner = nullptr;
   std::string FName;
@@ -234,7 +235,9 @@ class TComponent : public TPersistent {
   std::unordered_map<std::string, TComponent*> FNames;
   std::vector<TComponent*> FFreeNotifies;
   std::vector<TMethodEntry> FMethods;
-  mutable std::shared_ptr<const char> FAlive;  // made on first request
+  // The guarded pointers on this component (see TGuardedPtr).
+  friend class detail::TGuardLink;
+  detail::TGuardLink* FGuards = nullptr;
 };
 
 // Frees a component through its owner-aware destructor; a null pointer is fine.
@@ -245,7 +248,7 @@ inline void FreeAndNil(TComponent*& c) {
 
 // An ordered list of UTF-8 strings. Unsorted: Add appends. IndexOf scans from
 // the first entry and compares without regard to letter case (Unicode folding).
-class TStringList : public TPersistent {
+class VCL_EXPORT TStringList : public TPersistent {
  public:
   TStringList() = default;
 

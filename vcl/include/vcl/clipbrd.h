@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "vcl/export.h"
+
 namespace vcl {
 
-class TClipboard {
+class VCL_EXPORT TClipboard {
  public:
   // Raises Exception when the platform does not take the text.
   void setAsText(const std::string& value);
@@ -13,6 +15,6 @@ class TClipboard {
 };
 
 // The process's clipboard object.
-TClipboard* Clipboard();
+VCL_EXPORT TClipboard* Clipboard();
 
 }  // namespace vcl

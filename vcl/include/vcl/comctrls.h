@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vcl/controls.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
@@ -12,7 +13,7 @@ class TPageControl;
 
 // One page of a page control: a container that fills the page area and is
 // shown while it is the active page.
-class TTabSheet : public TWinControl {
+class VCL_EXPORT TTabSheet : public TWinControl {
   VCL_DECLARE_CLASS(TTabSheet)
 
  public:
@@ -30,7 +31,7 @@ class TTabSheet : public TWinControl {
 };
 
 // A set of pages with a row of tabs; one page shows at a time.
-class TPageControl : public TWinControl {
+class VCL_EXPORT TPageControl : public TWinControl {
   VCL_DECLARE_CLASS(TPageControl)
 
  public:

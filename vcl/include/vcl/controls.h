@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
 
-struct TPoint {
+struct VCL_EXPORT TPoint {
   int X = 0;
   int Y = 0;
   bool operator==(const TPoint&) const = default;
 };
 
-struct TRect {
+struct VCL_EXPORT TRect {
   int Left = 0;
   int Top = 0;
   int Right = 0;
@@ -37,7 +38,7 @@ struct TRect {
 };
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-const TEnumTypeInfo& AlignTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& AlignTypeInfo();
 
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
@@ -80,7 +81,7 @@ enum class TAccessibleChange : std::uint8_t { Name, Description, State, Focus };
 // A control as assistive technology presents it. Role None: the control is
 // not presented on its own (windowed controls speak through their platform
 // widgets).
-struct TAccessibleInfo {
+struct VCL_EXPORT TAccessibleInfo {
   TAccessibleRole Role = TAccessibleRole::None;
   std::string Name;
   std::string Description;
@@ -98,7 +99,7 @@ struct TAccessibleInfo {
 };
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
-const TEnumTypeInfo& DragModeTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& DragModeTypeInfo();
 
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
@@ -123,7 +124,7 @@ class TForm;
 class TChildIndex;
 
 // The deepest control under a point, and the point in its client co-ordinates.
-struct THitTest {
+struct VCL_EXPORT THitTest {
   TControl* Control = nullptr;
   TPoint Local;
 };
@@ -153,30 +154,12 @@ using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
 using TStartDragEvent = TEvent<TObject*, TObject*&>;
 
 // A visual element with a position inside its parent window.
-class TControl : public TComponent {
+class VCL_EXPORT TControl : public TComponent {
   VCL_DECLARE_CLASS(TControl)
 
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
-
-  // Watches controls through a call that may run handlers which free them:
-  // the entries of those destroyed meanwhile become null. It lives on the
-  // stack and costs no allocation, so a paint can watch every child it visits.
-  class TLifeWatch {
-   public:
-    TLifeWatch(TControl** first, std::size_t count);
-    explicit TLifeWatch(TControl*& one) : TLifeWatch(&one, 1) {}
-    ~TLifeWatch();
-    TLifeWatch(const TLifeWatch&) = delete;
-    TLifeWatch& operator=(const TLifeWatch&) = delete;
-
-   private:
-    friend class TControl;
-    TControl** FFirst;
-    std::size_t FCount;
-    TLifeWatch* FOuter;
-  };
 
   TWinControl* Parent() const { return FParent; }
   virtual void setParent(TWinControl* value);
@@ -210,10 +193,8 @@ class TControl : public TComponent {
   const std::string& Hint() const { return FHint; }
   void setHint(const std::string& value) {
     FHint = value;
-    ++FHintSerial;
+    HintChanged();
   }
-  // Changes with every setHint: one who set the hint knows it is still theirs.
-  std::uint32_t HintSerial() const { return FHintSerial; }
   bool ShowHint() const { return FShowHint; }
   void setShowHint(bool value);
   bool ParentShowHint() const { return FParentShowHint; }
@@ -237,7 +218,8 @@ class TControl : public TComponent {
   void setColor(TColor value);
   bool ParentColor() const { return FParentColor; }
   void setParentColor(bool value);
-  TFont* Font() const { return &FFont; }
+  const TFont* Font() const { return &FFont; }
+  TFont* Font() { return &FFont; }
   void setFont(const TFont* value) { FFont.Assign(value); }
   bool ParentFont() const { return FParentFont; }
   void setParentFont(bool value);
@@ -247,8 +229,6 @@ class TControl : public TComponent {
 
   // A request to repaint; the window that shows the control paints it later.
   virtual void Invalidate();
-  // Paints at once where a window exists (no-op otherwise).
-  virtual void Repaint();
 
   // The framework's click notification: fires OnClick.
   virtual void Click();
@@ -294,12 +274,6 @@ class TControl : public TComponent {
   // top-left corner; `region` is what needs painting, in the control's
   // co-ordinates. Windowed controls with a window of their own paint there.
   virtual void PaintInParent(TCanvas& /*canvas*/, const TRect& /*region*/) {}
-  // A window painting many controls in a row tells each one, a few controls
-  // ahead, to start loading into the processor's cache what its paint will
-  // read: with `step` 2 what the control points to, with 1 what that points
-  // to in turn. Memory waits then overlap the painting of the controls
-  // before it. Only a hint: it changes nothing, and may do nothing.
-  virtual void PreparePaint(int /*step*/) const {}
   // The nearest window with a platform window of its own that shows the
   // control (itself when it has one); nullptr when none does.
   TWinControl* HostWindow() const;
@@ -342,6 +316,8 @@ class TControl : public TComponent {
   // Stores the caption text and nothing else.
   void StoreText(const std::string& value) { FText = value; }
   virtual void FontChanged();
+  // Called after the hint was set.
+  virtual void HintChanged() {}
   // Called after the bounds changed.
   virtual void Resize() {}
   // Called after the caption text, visibility or enabled state changed.
@@ -365,7 +341,6 @@ class TControl : public TComponent {
   int FHeight = 0;
   std::string FText;
   std::string FHint;
-  std::uint32_t FHintSerial = 0;
   bool FShowHint = false;
   bool FParentShowHint = true;
   TCursor FCursor = crDefault;
@@ -377,7 +352,7 @@ class TControl : public TComponent {
   TColor FColor = clWindow;
   bool FParentColor = true;
   // Kept in the control, not beside it: every paint reads it.
-  mutable TFont FFont;
+  TFont FFont;
   bool FParentFont = true;
   bool FCopyingParentFont = false;
   TControlStyle FControlStyle;
@@ -393,7 +368,7 @@ class TControl : public TComponent {
 };
 
 // A control without a window of its own: its parent lends it a canvas.
-class TGraphicControl : public TControl {
+class VCL_EXPORT TGraphicControl : public TControl {
   VCL_DECLARE_CLASS(TGraphicControl)
 
  public:
@@ -416,7 +391,7 @@ class TGraphicControl : public TControl {
 
 // A control that can hold other controls. On a platform with windows it
 // gets a window of its own (its peer) when its form is first shown.
-class TWinControl : public TControl {
+class VCL_EXPORT TWinControl : public TControl {
   VCL_DECLARE_CLASS(TWinControl)
 
  public:
@@ -515,5 +490,15 @@ class TWinControl : public TControl {
   // Built when a window with many children is painted or hit-tested.
   mutable std::unique_ptr<TChildIndex> FChildIndex;
 };
+
+// Makes a control of class T owned by `owner`, puts it on `parent` and places
+// it at the given bounds: how forms built in code make their controls.
+template <class T>
+T* NewControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
+  auto* control = new T(owner);
+  control->setParent(parent);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
 
 }  // namespace vcl

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 #include "vcl/moduleinfo.h"
 #include "vcl/packages.h"
 #include "vcl/sets.h"
@@ -43,7 +44,7 @@ using TGetStrProc = std::function<void(const std::string&)>;
 using TGetPropEditProc = std::function<void(std::unique_ptr<TPropertyEditor>)>;
 
 // An editor class: its name and how to make one for an environment.
-struct TPropertyEditorClass {
+struct VCL_EXPORT TPropertyEditorClass {
   std::string Name;
   std::unique_ptr<TPropertyEditor> (*Create)(TDesignEnvironment& designer) = nullptr;
 };
@@ -61,7 +62,7 @@ const TPropertyEditorClass& PropertyEditorClass(const char* name) {
 
 // The property type a registration names: a class (its descendants match
 // too), an enumeration, or a type kind with an optional type name.
-class TPropertyType {
+class VCL_EXPORT TPropertyType {
  public:
   static TPropertyType Of(const TClassInfo& cls);
   static TPropertyType Of(const TEnumTypeInfo& enumType);
@@ -78,7 +79,7 @@ class TPropertyType {
 };
 
 // One property of one inspected object.
-struct TPropEntry {
+struct VCL_EXPORT TPropEntry {
   TPersistent* Instance = nullptr;
   const TPropInfo* Prop = nullptr;
 };
@@ -88,7 +89,7 @@ struct TPropEntry {
 // and GetValue for its row, GetValues for the pick list, SetValue with the
 // text typed and Edit when the row's button is pressed. The virtual
 // operations are declared in the order of their slots.
-class TPropertyEditor {
+class VCL_EXPORT TPropertyEditor {
  public:
   explicit TPropertyEditor(TDesignEnvironment& designer) : FDesigner(designer) {}
   TPropertyEditor(const TPropertyEditor&) = delete;
@@ -150,7 +151,7 @@ class TPropertyEditor {
 // ---- the framework's editors, chosen by the property's type kind ----
 
 // Integers typed in decimal (a leading '$' for hexadecimal).
-class TIntegerProperty : public TPropertyEditor {
+class VCL_EXPORT TIntegerProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -159,7 +160,7 @@ class TIntegerProperty : public TPropertyEditor {
 };
 
 // Enumerations and Booleans: one of the type's identifiers.
-class TEnumProperty : public TPropertyEditor {
+class VCL_EXPORT TEnumProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -172,7 +173,7 @@ class TEnumProperty : public TPropertyEditor {
 };
 
 // Sets: "[a,b]" typed, or one True/False row per element.
-class TSetProperty : public TPropertyEditor {
+class VCL_EXPORT TSetProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -182,7 +183,7 @@ class TSetProperty : public TPropertyEditor {
 };
 
 // Colours: a colour name from the list, or $BBGGRR / a decimal number.
-class TColorProperty : public TPropertyEditor {
+class VCL_EXPORT TColorProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -192,7 +193,7 @@ class TColorProperty : public TPropertyEditor {
 };
 
 // Cursors: a cursor name or a cursor number.
-class TCursorProperty : public TPropertyEditor {
+class VCL_EXPORT TCursorProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -201,7 +202,7 @@ class TCursorProperty : public TPropertyEditor {
   void SetValue(const std::string& value) override;
 };
 
-class TStringProperty : public TPropertyEditor {
+class VCL_EXPORT TStringProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -211,14 +212,14 @@ class TStringProperty : public TPropertyEditor {
 };
 
 // A component's name: one object at a time, checked by the component.
-class TComponentNameProperty : public TStringProperty {
+class VCL_EXPORT TComponentNameProperty : public TStringProperty {
  public:
   using TStringProperty::TStringProperty;
   TPropertyAttributes GetAttributes() override;
 };
 
 // Sub-objects (a font, a picture): "(TFont)", their own properties nested.
-class TClassProperty : public TPropertyEditor {
+class VCL_EXPORT TClassProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -229,7 +230,7 @@ class TClassProperty : public TPropertyEditor {
 // Pictures: "(None)" or "(TBitmap 24 x 24)". The button loads a BMP file
 // (Edit asks for one with the open-file dialog); an empty value empties the
 // picture. Both assign through the property's setter where it has one.
-class TBitmapProperty : public TPropertyEditor {
+class VCL_EXPORT TBitmapProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   void Edit() override;
@@ -245,7 +246,7 @@ class TBitmapProperty : public TPropertyEditor {
 };
 
 // Events: the bound method's name; the host writes no code, so read-only.
-class TMethodProperty : public TPropertyEditor {
+class VCL_EXPORT TMethodProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   TPropertyAttributes GetAttributes() override;
@@ -254,12 +255,12 @@ class TMethodProperty : public TPropertyEditor {
 
 // ---- the design environment ----
 
-struct TPalettePage {
+struct VCL_EXPORT TPalettePage {
   std::string Name;
   std::vector<const TClassInfo*> Classes;
 };
 
-struct TInstalledModule {
+struct VCL_EXPORT TInstalledModule {
   std::string FileName;
   HMODULE Handle = nullptr;
   std::string Description;
@@ -271,7 +272,7 @@ struct TInstalledModule {
 // While an environment exists, the free functions RegisterComponents and
 // RegisterPropertyEditor go to it (to the latest one made). Editors refer to
 // their environment and to code in modules it loaded: free them first.
-class TDesignEnvironment {
+class VCL_EXPORT TDesignEnvironment {
  public:
   TDesignEnvironment();
   ~TDesignEnvironment();
@@ -335,12 +336,15 @@ class TDesignEnvironment {
 
 // What a module's Register calls. Raise Exception when no design
 // environment exists: a program that loads a module to run it never has one.
-void RegisterComponents(const std::string& page, const std::vector<const TClassInfo*>& classes);
-void RegisterPropertyEditor(const TPropertyType& propertyType, const TClassInfo* componentClass,
-                            std::string_view propertyName, const TPropertyEditorClass& editor);
+VCL_EXPORT void RegisterComponents(const std::string& page,
+                                   const std::vector<const TClassInfo*>& classes);
+VCL_EXPORT void RegisterPropertyEditor(const TPropertyType& propertyType,
+                                       const TClassInfo* componentClass,
+                                       std::string_view propertyName,
+                                       const TPropertyEditorClass& editor);
 
 }  // namespace vcl
 
 // Declares a module's Register entry point, found by name by the design
 // environment. Use once per design-time module, at global scope.
-#define VCL_DESIGN_REGISTER_ENTRY extern "C" __attribute__((visibility("default"))) void Register()
+#define VCL_DESIGN_REGISTER_ENTRY extern "C" VCL_EXPORT void Register()

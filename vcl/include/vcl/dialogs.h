@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 #include "vcl/sets.h"
 
 namespace vcl {
@@ -16,7 +17,7 @@ struct TEnumTypeInfo;
 namespace vcl {
 
 // Shows `text` in a modal box with an OK button and returns when it is closed.
-void ShowMessage(const std::string& text);
+VCL_EXPORT void ShowMessage(const std::string& text);
 
 // A modal box with a caption and flags like the platform's message box;
 // returns the button pressed (IDOK, IDCANCEL, IDYES, IDNO).
@@ -32,8 +33,8 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
-int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption,
-               unsigned flags);
+VCL_EXPORT int MessageBox(std::intptr_t owner, const std::string& text, const std::string& caption,
+                          unsigned flags);
 
 // ---- the open-file dialog ----------------------------------------------------
 
@@ -62,33 +63,33 @@ enum TOpenOption : std::uint8_t {
   ofForceShowHidden,
 };
 using TOpenOptions = TSet<TOpenOption, std::uint32_t>;
-const TEnumTypeInfo& OpenOptionTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& OpenOptionTypeInfo();
 
 enum TFileEditStyle : std::uint8_t { fsEdit, fsComboBox };
-const TEnumTypeInfo& FileEditStyleTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& FileEditStyleTypeInfo();
 
 // One entry of a filter: "Applications (*.exe)" with the patterns {"*.exe"}.
-struct TFilterEntry {
+struct VCL_EXPORT TFilterEntry {
   std::string Description;
   std::vector<std::string> Patterns;
   bool operator==(const TFilterEntry&) const = default;
 };
 // "Description|pattern;pattern|Description|pattern...": a description without
 // its pattern is dropped.
-std::vector<TFilterEntry> ParseFilter(const std::string& filter);
+VCL_EXPORT std::vector<TFilterEntry> ParseFilter(const std::string& filter);
 
 // What a filter entry selects on this platform, where programs carry no
 // extension and "*.*" would miss every name without a dot: "*.exe" stands
 // for the files that may be run, "*.*" for every file.
-struct TPlatformFilter {
+struct VCL_EXPORT TPlatformFilter {
   std::string Description;            // as given, without its bracketed patterns
   std::vector<std::string> Patterns;  // name patterns; "*" for every name
   bool ProgramsOnly = false;          // only files that may be run (folders show always)
   bool operator==(const TPlatformFilter&) const = default;
 };
-TPlatformFilter ForThisPlatform(const TFilterEntry& entry);
+VCL_EXPORT TPlatformFilter ForThisPlatform(const TFilterEntry& entry);
 
-class TOpenDialog : public TComponent {
+class VCL_EXPORT TOpenDialog : public TComponent {
   VCL_DECLARE_CLASS(TOpenDialog)
 
  public:

@@ -7,15 +7,16 @@
 #include <string_view>
 
 #include "vcl/controls.h"
+#include "vcl/export.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
 
 enum TPanelBevel : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
-const TEnumTypeInfo& PanelBevelTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& PanelBevelTypeInfo();
 
 // A container with a face, an outer and an inner bevel, and a centred caption.
-class TPanel : public TWinControl {
+class VCL_EXPORT TPanel : public TWinControl {
   VCL_DECLARE_CLASS(TPanel)
 
  public:
@@ -53,12 +54,12 @@ enum TBevelShape : std::uint8_t {
   bsRightLine,
   bsSpacer,
 };
-const TEnumTypeInfo& BevelShapeTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& BevelShapeTypeInfo();
 enum TBevelStyle : std::uint8_t { bsLowered, bsRaised };
-const TEnumTypeInfo& BevelStyleTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& BevelStyleTypeInfo();
 
 // An etched line or frame.
-class TBevel : public TGraphicControl {
+class VCL_EXPORT TBevel : public TGraphicControl {
   VCL_DECLARE_CLASS(TBevel)
 
  public:
@@ -84,16 +85,17 @@ class TBevel : public TGraphicControl {
 
 // Where a module keeps its named resources: a lookup that gives a resource's
 // bytes by name (empty when the module has none by that name).
-struct TResourceModule {
+struct VCL_EXPORT TResourceModule {
   std::span<const unsigned char> (*Find)(std::string_view name) = nullptr;
 };
 
 // Loads the bitmap resource `name` of `module` into `bitmap`; raises
 // Exception ("Resource NAME not found") when the module has none.
-void LoadBitmapResource(TBitmap& bitmap, const TResourceModule& module, std::string_view name);
+VCL_EXPORT void LoadBitmapResource(TBitmap& bitmap, const TResourceModule& module,
+                                   std::string_view name);
 
 // A picture on a form. With AutoSize the control takes the picture's size.
-class TImage : public TGraphicControl {
+class VCL_EXPORT TImage : public TGraphicControl {
   VCL_DECLARE_CLASS(TImage)
 
  public:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vcl/controls.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
@@ -21,11 +22,11 @@ enum TFormBorderStyle : std::uint8_t {
   bsToolWindow,
   bsSizeToolWin
 };
-const TEnumTypeInfo& FormBorderStyleTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& FormBorderStyleTypeInfo();
 
 enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
-const TEnumTypeInfo& BorderIconTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& BorderIconTypeInfo();
 
 enum TPosition : std::uint8_t {
   poDesigned,
@@ -37,7 +38,7 @@ enum TPosition : std::uint8_t {
   poMainFormCenter,
   poOwnerFormCenter,
 };
-const TEnumTypeInfo& PositionTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& PositionTypeInfo();
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
@@ -65,7 +66,7 @@ struct TDesignPointer {
 // every mouse event over it, windowed controls included, and every key in
 // its window go to the designer, and no control sees them; the designer
 // paints its marks (the selection) over every control.
-class TFormDesignHook {
+class VCL_EXPORT TFormDesignHook {
  public:
   virtual ~TFormDesignHook() = default;
   // Mouse input; true: the designer used it.
@@ -95,7 +96,7 @@ class TFormDesignHook {
 
 // A top-level window. Its Width and Height are those of its client area; the
 // window system adds its own frame around it.
-class TForm : public TWinControl {
+class VCL_EXPORT TForm : public TWinControl {
   VCL_DECLARE_CLASS(TForm)
 
  public:
@@ -214,12 +215,11 @@ class TForm : public TWinControl {
   TModalResult FModalResult = mrNone;
   TFormDesignHook* FDesigner = nullptr;
   std::optional<TPoint> FShownAt;
-  TControl* FMouseCapture = nullptr;
-  std::weak_ptr<const void> FMouseCaptureAlive;
+  TGuardedPtr<TControl> FMouseCapture;
 };
 
 // The application object: owner of dialogs, holder of the main window handle.
-class TApplication : public TComponent {
+class VCL_EXPORT TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* owner);
   // The window handle given to the platform as owner of boxes and shell requests.
@@ -234,7 +234,7 @@ class TApplication : public TComponent {
 };
 
 // The screen: its cursor table maps cursor numbers to cursor images.
-class TScreen : public TComponent {
+class VCL_EXPORT TScreen : public TComponent {
  public:
   explicit TScreen(TComponent* owner);
   // The cursor registered under `index`; the default cursor when none is.
@@ -246,7 +246,7 @@ class TScreen : public TComponent {
   std::map<int, HCURSOR> FCursors;
 };
 
-extern TApplication* Application;
-extern TScreen* Screen;
+extern VCL_EXPORT TApplication* Application;
+extern VCL_EXPORT TScreen* Screen;
 
 }  // namespace vcl

@@ -1,7 +1,6 @@
 #pragma once
 // Colours, fonts, brushes, pictures and cursors.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 #include "vcl/typinfo.h"
 
 namespace vcl {
@@ -63,10 +63,10 @@ inline constexpr TColor clInfoText = clSystemColor | 23;
 inline constexpr TColor clInfoBk = clSystemColor | 24;
 
 // "clRed" <-> clRed; used by form files. Letter case ignored on reading.
-std::optional<TColor> IdentToColor(std::string_view ident);
-std::optional<std::string> ColorToIdent(TColor color);
+VCL_EXPORT std::optional<TColor> IdentToColor(std::string_view ident);
+VCL_EXPORT std::optional<std::string> ColorToIdent(TColor color);
 // A system colour resolved to RGB ($00BBGGRR) with a fixed light palette.
-TColor ColorToRGB(TColor color);
+VCL_EXPORT TColor ColorToRGB(TColor color);
 
 // Cursor numbers of the screen's cursor table.
 using TCursor = std::int16_t;
@@ -92,12 +92,12 @@ inline constexpr TCursor crAppStart = -19;
 inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
-std::optional<TCursor> IdentToCursor(std::string_view ident);
-std::optional<std::string> CursorToIdent(TCursor cursor);
+VCL_EXPORT std::optional<TCursor> IdentToCursor(std::string_view ident);
+VCL_EXPORT std::optional<std::string> CursorToIdent(TCursor cursor);
 
 // A monochrome cursor image as a cursor file carries it: AND mask and XOR
 // mask, one bit a pixel, rows top to bottom, each row padded to 32 bits.
-struct TCursorImage {
+struct VCL_EXPORT TCursorImage {
   int Width = 0;
   int Height = 0;
   int HotSpotX = 0;
@@ -112,16 +112,16 @@ using HCURSOR = std::shared_ptr<const TCursorImage>;
 
 // Parses a .cur file (the first monochrome image in it). Returns nullptr on
 // anything malformed, like the platform's loader returns a null handle.
-HCURSOR LoadCursorFromBytes(const std::uint8_t* data, std::size_t size);
+VCL_EXPORT HCURSOR LoadCursorFromBytes(const std::uint8_t* data, std::size_t size);
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
-const TEnumTypeInfo& FontStyleTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& FontStyleTypeInfo();
 
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
-const TEnumTypeInfo& FontPitchTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& FontPitchTypeInfo();
 
-class TFont : public TPersistent {
+class VCL_EXPORT TFont : public TPersistent {
   VCL_DECLARE_CLASS(TFont)
 
  public:
@@ -170,7 +170,7 @@ class TFont : public TPersistent {
 
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
 
-class TBrush : public TPersistent {
+class VCL_EXPORT TBrush : public TPersistent {
  public:
   TColor Color() const { return FColor; }
   void setColor(TColor value) { FColor = value; }
@@ -182,14 +182,18 @@ class TBrush : public TPersistent {
   TBrushStyle FStyle = bsSolid;
 };
 
+namespace detail {
+struct TPaintedPicture;
+}  // namespace detail
+
 // A picture held as 32-bit pixels ($00BBGGRR per pixel, rows top down).
 // Stored in form files as `Data = { ... }`: a 32-bit little-endian length
 // followed by a BMP file.
-class TBitmap : public TPersistent {
+class VCL_EXPORT TBitmap : public TPersistent {
   VCL_DECLARE_CLASS(TBitmap)
 
  public:
-  TBitmap() = default;
+  TBitmap() noexcept : FGeneration(NextGeneration()) {}
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -220,20 +224,28 @@ class TBitmap : public TPersistent {
 
   void DefineProperties(std::vector<TDefinedProperty>& out) override;
 
-  // Bumped on every change of the pixels or size, so painters can cache.
+  // Changes with every change of the pixels or size, to a number no picture
+  // of the process has had before: a painter keeps what it made of a picture
+  // under this number alone.
   std::uint64_t Generation() const { return FGeneration; }
   const std::vector<TColor>& Pixels() const { return FPixels; }
 
   std::function<void()> OnChange;
 
  private:
+  static std::uint64_t NextGeneration() noexcept;
   void Changed();
   int FWidth = 0;
   int FHeight = 0;
   std::vector<TColor> FPixels;
   bool FTransparent = false;
   TColor FTransparentColor = clNone;
-  std::uint64_t FGeneration = 0;
+  std::uint64_t FGeneration;
+  // What a device made of the picture to draw it again, and which device
+  // made it: kept with the picture until it changes (vcl/private/).
+  friend struct detail::TPaintedPicture;
+  mutable std::shared_ptr<const void> FPainted;
+  mutable const void* FPaintedBy = nullptr;
 };
 
 // Text-drawing flags, with the platform's values.
@@ -254,72 +266,32 @@ inline constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 struct TRect;
 struct TPoint;
 class TCanvasDevice;  // backend.h
-class TPreparedText;  // backend.h
-
-// Asks the processor to start loading `bytes` of memory from `at` into its
-// cache (64-byte lines). Only a hint; `at` may be null, and the memory need
-// not be read or even be valid any more.
-void PrefetchBlock(const void* at, std::size_t bytes);
 
 // A DrawText call that its caller makes again and again: the lines, ellipsis
 // and runs are worked out once and the runs prepared by the backend, then
 // reused for as long as the text, the font's face, height and style, the
 // flags, the rectangle's size, the part of it that can be seen and the backend
-// stay the same. The caller keeps
-// one for each text it draws and passes it to TCanvas::DrawText.
-class TKeptText {
+// stay the same. The caller keeps one for each text it draws and passes it to
+// TCanvas::DrawText. What it keeps is the canvas's own business.
+class VCL_EXPORT TKeptText {
  public:
-  TKeptText();
+  TKeptText() noexcept;
   ~TKeptText();
   TKeptText(TKeptText&&) noexcept;
   TKeptText& operator=(TKeptText&&) noexcept;
-  // Starts loading what drawing it again reads beyond itself (see
-  // TControl::PreparePaint).
-  void PreparePaint() const;
 
  private:
   friend class TCanvas;
-  struct TRun {
-    int X = 0;  // relative to the rectangle's top-left corner
-    int Y = 0;
-    std::uint32_t From = 0;  // in the shown text
-    std::uint32_t Length = 0;
-    bool Underlined = false;
-    std::shared_ptr<const TPreparedText> Prepared;
-  };
-  // `visible`: what could be seen of the rectangle (see TCanvasDevice::VisibleBounds).
-  bool Matches(const std::string& text, const TFont& font, unsigned flags, int width, int height,
-               const TRect& visible) const;
-  // The same but for the text.
-  bool MatchesLayout(const TFont& font, unsigned flags, int width, int height,
-                     const TRect& visible) const;
-
-  std::string FText;
-  // The runs' texts one after another; empty when they are FText itself.
-  std::string FShown;
-  // Most texts are one run: the first is kept here, the rest in FMore.
-  TRun FFirst;
-  std::vector<TRun> FMore;
-  std::uint32_t FRunCount = 0;
-  std::string FFontName;
-  int FFontHeight = 0;
-  std::uint8_t FFontStyle = 0;
-  bool FValid = false;
-  bool FUnderlinedRuns = false;
-  unsigned FFlags = 0;
-  int FWidth = 0;
-  int FHeight = 0;
-  int FResult = 0;
-  std::uint64_t FBackend = 0;
-  // Left, top, right, bottom of what could be seen, relative to the rectangle.
-  std::array<int, 4> FVisibleEdges{};
+  struct TData;
+  // Made when a text is first kept.
+  std::unique_ptr<TData> d;
 };
 
 // A surface to draw on with a font and a brush. The drawing itself goes to a
 // device that the platform (or a test) provides; co-ordinates are relative to
 // the canvas origin, which a window sets to the top-left corner of the
 // control being painted.
-class TCanvas : public TPersistent {
+class VCL_EXPORT TCanvas : public TPersistent {
  public:
   explicit TCanvas(TCanvasDevice& device);
   ~TCanvas() override;
@@ -371,9 +343,9 @@ class TCanvas : public TPersistent {
 
  private:
   // Lays `text` out into `kept` for this font, flags and rectangle.
-  void Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText& kept);
+  void Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText::TData& kept);
   // Draws what `kept` holds, laid out for this font, flags and rectangle.
-  int DrawKept(TRect& rect, unsigned flags, const TKeptText& kept);
+  int DrawKept(TRect& rect, unsigned flags, const TKeptText::TData& kept);
 
   TCanvasDevice& FDevice;
   std::unique_ptr<TFont> FFont;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vcl/export.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -40,17 +41,17 @@ inline constexpr int MaxRenderSide = 32768;
 
 // Raised when reading runs out of memory, so that a host can tell it from a
 // malformed file.
-class EOutOfMemory : public Exception {
+class VCL_EXPORT EOutOfMemory : public Exception {
  public:
   using Exception::Exception;
 };
 
 // Raises Exception naming the size when a form of this client size may not be
 // rendered to an image.
-void CheckRenderSize(std::int64_t width, std::int64_t height);
+VCL_EXPORT void CheckRenderSize(std::int64_t width, std::int64_t height);
 
 // Clamps a position or size to +-MaxCoordinate; sums and products of
 // coordinates are computed in 64 bits and clamped with this.
-int ClampCoordinate(std::int64_t value);
+VCL_EXPORT int ClampCoordinate(std::int64_t value);
 
 }  // namespace vcl

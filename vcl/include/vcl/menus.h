@@ -8,10 +8,11 @@
 
 #include "vcl/classes.h"
 #include "vcl/controls.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
-class TMenuItem : public TComponent {
+class VCL_EXPORT TMenuItem : public TComponent {
   VCL_DECLARE_CLASS(TMenuItem)
 
  public:
@@ -56,7 +57,7 @@ class TMenuItem : public TComponent {
 // so that it can be read and chosen at once; one under the mouse does not.
 enum class TPopupTrigger : std::uint8_t { Mouse, Keyboard };
 
-class TPopupMenu : public TComponent {
+class VCL_EXPORT TPopupMenu : public TComponent {
   VCL_DECLARE_CLASS(TPopupMenu)
 
  public:

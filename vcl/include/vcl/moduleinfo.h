@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/export.h"
 #include "vcl/extctrls.h"
 #include "vcl/packages.h"
 
@@ -24,11 +25,11 @@ namespace vcl {
 
 // Four numbers: major, minor, release, build.
 using TVersionNumber = std::array<std::uint16_t, 4>;
-std::string VersionToString(const TVersionNumber& v);
+VCL_EXPORT std::string VersionToString(const TVersionNumber& v);
 // "1.3.0.23" (fewer parts are filled with zeros); nullopt when malformed.
-std::optional<TVersionNumber> ParseVersionNumber(std::string_view text);
+VCL_EXPORT std::optional<TVersionNumber> ParseVersionNumber(std::string_view text);
 
-struct TModuleVersion {
+struct VCL_EXPORT TModuleVersion {
   TVersionNumber FileVersion{};
   TVersionNumber ProductVersion{};
   // Every key of the resource in its order, the two numbers included.
@@ -36,29 +37,28 @@ struct TModuleVersion {
 };
 // Reads a VERSIONINFO resource; raises Exception naming the fault when a
 // line has no '=' or a version number is malformed or missing.
-TModuleVersion ParseVersionInfo(std::string_view text);
+VCL_EXPORT TModuleVersion ParseVersionInfo(std::string_view text);
 
 // The module's resource lookup; Find is null when the module exports none.
-TResourceModule ModuleResources(HMODULE module);
+VCL_EXPORT TResourceModule ModuleResources(HMODULE module);
 // Loads the bitmap resource `name` of a loaded module; raises Exception
 // ("Resource NAME not found") when the module has none by that name or no
 // resources at all.
-void LoadBitmapResource(TBitmap& bitmap, HMODULE module, std::string_view name);
+VCL_EXPORT void LoadBitmapResource(TBitmap& bitmap, HMODULE module, std::string_view name);
 // Empty when the module carries no description.
-std::string GetModuleDescription(HMODULE module);
+VCL_EXPORT std::string GetModuleDescription(HMODULE module);
 // nullopt when the module carries no version information; raises when it
 // carries a malformed one.
-std::optional<TModuleVersion> GetModuleVersion(HMODULE module);
+VCL_EXPORT std::optional<TModuleVersion> GetModuleVersion(HMODULE module);
 
 }  // namespace vcl
 
 // Exports the module's resource lookup (a function taking the resource name
 // and giving its bytes, empty when absent). Use once per module, at global
 // scope, followed by a semicolon.
-#define VCL_MODULE_RESOURCES(findFn)                                              \
-  extern "C" __attribute__((visibility("default"))) const ::vcl::TResourceModule* \
-  VclModuleResources() {                                                          \
-    static const ::vcl::TResourceModule resources{findFn};                        \
-    return &resources;                                                            \
-  }                                                                               \
+#define VCL_MODULE_RESOURCES(findFn)                                         \
+  extern "C" VCL_EXPORT const ::vcl::TResourceModule* VclModuleResources() { \
+    static const ::vcl::TResourceModule resources{findFn};                   \
+    return &resources;                                                       \
+  }                                                                          \
   static_assert(true)

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "vcl/export.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -24,12 +25,12 @@ using HMODULE = TModuleRecord*;
 // Raises Exception, with the dynamic loader's reason, when the file cannot be
 // loaded; an exception from the module's initialisation unloads it again and
 // passes on.
-HMODULE LoadPackage(const std::string& fileName);
+VCL_EXPORT HMODULE LoadPackage(const std::string& fileName);
 // A null handle is ignored; a handle that is not loaded raises.
-void UnloadPackage(HMODULE module);
+VCL_EXPORT void UnloadPackage(HMODULE module);
 // The address of an exported symbol; nullptr when the module has none by that
 // name (or the handle is null).
-void* GetProcAddress(HMODULE module, std::string_view name);
+VCL_EXPORT void* GetProcAddress(HMODULE module, std::string_view name);
 
 // Guards a module's entry points so that the bodies alternate: initialisation
 // runs once until finalisation has run, whoever calls them and however often
@@ -37,7 +38,7 @@ void* GetProcAddress(HMODULE module, std::string_view name);
 // well). A library that stays mapped after its unload, because the host links
 // it or the dynamic linker may not unmap it, keeps this state; the next load
 // then initialises again.
-class TModuleEntryState {
+class VCL_EXPORT TModuleEntryState {
  public:
   template <class F>
   void Initialize(F&& fn) {
@@ -73,14 +74,14 @@ class TModuleEntryState {
 // Defines the module's exported entry points. `initFn` and `finalFn` are
 // callables taking no arguments, or nullptr. Use once per module, at global
 // scope, followed by a semicolon.
-#define VCL_MODULE_ENTRY(initFn, finalFn)                                        \
-  namespace {                                                                    \
-  ::vcl::TModuleEntryState vclModuleEntryState_;                                 \
-  }                                                                              \
-  extern "C" __attribute__((visibility("default"))) void VclModuleInitialize() { \
-    vclModuleEntryState_.Initialize(initFn);                                     \
-  }                                                                              \
-  extern "C" __attribute__((visibility("default"))) void VclModuleFinalize() {   \
-    vclModuleEntryState_.Finalize(finalFn);                                      \
-  }                                                                              \
+#define VCL_MODULE_ENTRY(initFn, finalFn)            \
+  namespace {                                        \
+  ::vcl::TModuleEntryState vclModuleEntryState_;     \
+  }                                                  \
+  extern "C" VCL_EXPORT void VclModuleInitialize() { \
+    vclModuleEntryState_.Initialize(initFn);         \
+  }                                                  \
+  extern "C" VCL_EXPORT void VclModuleFinalize() {   \
+    vclModuleEntryState_.Finalize(finalFn);          \
+  }                                                  \
   static_assert(true)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "vcl/export.h"
+
 namespace vcl {
 
 inline constexpr int SW_SHOWNORMAL = 1;
@@ -41,8 +43,9 @@ inline constexpr int SE_OK = 42;
 // character, or one that begins with '-' (it would reach the program as an
 // option) -> SE_ERR_BAD_FORMAT; a program name that begins with '-' ->
 // SE_ERR_FNF.
-int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
-                 const std::string* parameters, const std::string& directory, int showCmd);
+VCL_EXPORT int ShellExecute(std::intptr_t ownerWindow, const std::string& verb,
+                            const std::string& file, const std::string* parameters,
+                            const std::string& directory, int showCmd);
 
 // Why the last request made on this thread failed, for a person to read: the
 // desktop's own words (GIO's message when a URL has no handler or its handler
@@ -50,32 +53,33 @@ int ShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::
 // start), or why the request was refused. Empty after a request that
 // succeeded. A hook may give its own reason with SetLastShellError; a failure
 // that comes without one reads as ShellErrorText of its code.
-const std::string& LastShellError();
-void SetLastShellError(std::string reason);
+VCL_EXPORT const std::string& LastShellError();
+VCL_EXPORT void SetLastShellError(std::string reason);
 // What a failure code means, in general terms ("The file was not found").
-std::string ShellErrorText(int code);
+VCL_EXPORT std::string ShellErrorText(int code);
 
 // Where `program` would be started from, as a request to start it finds it:
 // a name with a '/' as it is, a bare name in the absolute folders of PATH
 // (never the current folder). Empty when no file of that name is there.
-std::string FindProgram(const std::string& program);
+VCL_EXPORT std::string FindProgram(const std::string& program);
 // Empty when `path` names a file that may be started as a program; otherwise
 // why not ("it is a folder", "it is not executable (Permission denied)", the
 // system's error).
-std::string ProgramRefusal(const std::string& path);
+VCL_EXPORT std::string ProgramRefusal(const std::string& path);
 
 // The request as the framework makes it: replace it to observe requests
 // without starting anything. An empty hook restores the real one.
 using TShellExecuteHook =
     std::function<int(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
                       const std::string* parameters, const std::string& directory, int showCmd)>;
-TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook);
+VCL_EXPORT TShellExecuteHook SetShellExecuteHook(TShellExecuteHook hook);
 
 // The real request, whatever hook is installed.
-int SpawnShellExecute(std::intptr_t ownerWindow, const std::string& verb, const std::string& file,
-                      const std::string* parameters, const std::string& directory, int showCmd);
+VCL_EXPORT int SpawnShellExecute(std::intptr_t ownerWindow, const std::string& verb,
+                                 const std::string& file, const std::string* parameters,
+                                 const std::string& directory, int showCmd);
 
-class TScopedShellExecute {
+class VCL_EXPORT TScopedShellExecute {
  public:
   explicit TScopedShellExecute(TShellExecuteHook hook)
       : FPrevious(SetShellExecuteHook(std::move(hook))) {}

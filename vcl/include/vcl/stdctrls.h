@@ -9,18 +9,19 @@
 
 #include "vcl/classes.h"
 #include "vcl/controls.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
 // Where a label's text that does not fit its width ends: cut at the edge
 // (epNone), or in "..." after the last character that fits.
 enum TEllipsisPosition : std::uint8_t { epNone, epEndEllipsis };
-const TEnumTypeInfo& EllipsisPositionTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& EllipsisPositionTypeInfo();
 
 // A text label painted on its parent's canvas. With AutoSize it takes the
 // size of its text; the letter its caption marks with '&' moves the focus to
 // FocusControl.
-class TLabel : public TGraphicControl {
+class VCL_EXPORT TLabel : public TGraphicControl {
   VCL_DECLARE_CLASS(TLabel)
 
  public:
@@ -63,7 +64,7 @@ class TLabel : public TGraphicControl {
 
 // A push button. Default answers Enter in its form, Cancel answers Escape,
 // and a ModalResult closes a modal form with that result when pressed.
-class TButton : public TWinControl {
+class VCL_EXPORT TButton : public TWinControl {
   VCL_DECLARE_CLASS(TButton)
 
  public:
@@ -98,13 +99,13 @@ enum TComboBoxStyle : std::uint8_t {
   csOwnerDrawFixed,
   csOwnerDrawVariable,
 };
-const TEnumTypeInfo& ComboBoxStyleTypeInfo();
+VCL_EXPORT const TEnumTypeInfo& ComboBoxStyleTypeInfo();
 
 // A drop-down list of strings with an edit field. Items keeps the list
 // (append returns the index, IndexOf ignores letter case and gives -1 when
 // absent); ItemIndex is the selected entry (-1: none); Text is what the edit
 // field shows, typed or taken from the selected entry.
-class TComboBox : public TWinControl {
+class VCL_EXPORT TComboBox : public TWinControl {
   VCL_DECLARE_CLASS(TComboBox)
 
  public:
@@ -150,6 +151,6 @@ class TComboBox : public TWinControl {
 };
 
 // Draws a raised (or sunken) three-dimensional frame just inside `r`.
-void DrawFrame3D(TCanvas& canvas, const TRect& r, bool raised);
+VCL_EXPORT void DrawFrame3D(TCanvas& canvas, const TRect& r, bool raised);
 
 }  // namespace vcl

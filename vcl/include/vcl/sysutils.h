@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "vcl/export.h"
+
 namespace vcl {
 
 // The general exception class: every failure the framework or a module reports
 // by raising carries a message text.
-class Exception : public std::exception {
+class VCL_EXPORT Exception : public std::exception {
  public:
   explicit Exception(std::string message) : FMessage(std::move(message)) {}
   const std::string& Message() const noexcept { return FMessage; }
@@ -23,7 +25,7 @@ class Exception : public std::exception {
 // error code (an errno value) for hosts that want the reason, and the reason
 // in words where the code alone would lose it ("not a regular file (a FIFO)"
 // is EINVAL, whose own text says "Invalid argument").
-class EInOutError : public Exception {
+class VCL_EXPORT EInOutError : public Exception {
  public:
   EInOutError(std::string message, int errorCode, std::string reason = {})
       : Exception(std::move(message)), FErrorCode(errorCode), FReason(std::move(reason)) {}
@@ -39,21 +41,21 @@ class EInOutError : public Exception {
 // Case folding follows Unicode's full folding, so "Ärger" and "äRGER" match.
 // Text that is not well-formed UTF-8 is folded byte-wise: ASCII letters are
 // lowered, every other byte is kept.
-std::string FoldCase(std::string_view text);
+VCL_EXPORT std::string FoldCase(std::string_view text);
 // FoldCase into `out`, reusing its storage; for loops that fold many strings.
-void FoldCaseInto(std::string_view text, std::string& out);
-bool SameTextFolded(std::string_view a, std::string_view b);
+VCL_EXPORT void FoldCaseInto(std::string_view text, std::string& out);
+VCL_EXPORT bool SameTextFolded(std::string_view a, std::string_view b);
 // Number of Unicode characters (code points) in a UTF-8 string; invalid bytes count one each.
-std::size_t Utf8Length(std::string_view text);
+VCL_EXPORT std::size_t Utf8Length(std::string_view text);
 // The first `count` characters; never splits a multi-byte character.
-std::string Utf8Left(std::string_view text, std::size_t count);
+VCL_EXPORT std::string Utf8Left(std::string_view text, std::size_t count);
 // True when `text` is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
+VCL_EXPORT bool IsValidUtf8(std::string_view text);
 // The character a caption marks with a single '&' (the keyboard letter), as
 // UTF-8; empty when none ("&&" is a literal '&').
-std::string AcceleratorOf(std::string_view caption);
+VCL_EXPORT std::string AcceleratorOf(std::string_view caption);
 // The caption as shown: each marking '&' dropped, "&&" shown as '&'.
-std::string StripAccelerator(std::string_view caption);
+VCL_EXPORT std::string StripAccelerator(std::string_view caption);
 
 // Replaces the file `fileName` with `contents` so that readers see either the
 // old file or the whole new one: a temporary file in the same folder is
@@ -79,6 +81,6 @@ std::string StripAccelerator(std::string_view caption);
 // another kind of file that is not regular ("not a regular file (a FIFO)"),
 // EACCES for a stranger's link in a shared sticky folder, the system's own
 // code otherwise.
-void WriteFileAtomically(const std::string& fileName, std::string_view contents);
+VCL_EXPORT void WriteFileAtomically(const std::string& fileName, std::string_view contents);
 
 }  // namespace vcl

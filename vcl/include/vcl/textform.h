@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vcl/export.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -24,12 +25,12 @@ class TComponent;
 // \xNN (\n, \r, \t by name), bytes that are not UTF-8 as \xNN, and invisible
 // or direction-changing characters as \uXXXX. Messages quote file contents
 // through it.
-std::string PrintableText(std::string_view text);
+VCL_EXPORT std::string PrintableText(std::string_view text);
 
 // A malformed or unusable form file. The message starts with the position:
 // "12:5: unterminated string". Line and column are 1-based; columns count
 // characters, not bytes.
-class EFormError : public Exception {
+class VCL_EXPORT EFormError : public Exception {
  public:
   EFormError(int line, int column, const std::string& what);
   ~EFormError() override;
@@ -63,14 +64,14 @@ enum class TFormValueKind : std::uint8_t {
 
 struct TFormProperty;
 
-struct TFormCollectionItem {
+struct VCL_EXPORT TFormCollectionItem {
   std::optional<std::int64_t> Index;  // item [n]
   std::vector<TFormProperty> Properties;
   int Line = 0;
   int Column = 0;
 };
 
-struct TFormValue {
+struct VCL_EXPORT TFormValue {
   TFormValueKind Kind = TFormValueKind::Identifier;
   int Line = 0;
   int Column = 0;
@@ -83,7 +84,7 @@ struct TFormValue {
   std::vector<std::uint8_t> Bytes;
 };
 
-struct TFormProperty {
+struct VCL_EXPORT TFormProperty {
   std::string Name;  // may be dotted: "Font.Style"
   TFormValue Value;
   int Line = 0;
@@ -92,7 +93,7 @@ struct TFormProperty {
 
 enum class TFormObjectKind : std::uint8_t { Object, Inherited, Inline };
 
-struct TFormObject {
+struct VCL_EXPORT TFormObject {
   TFormObjectKind Kind = TFormObjectKind::Object;
   std::string Name;  // empty for "object TClass"
   std::string ClassName;
@@ -110,37 +111,37 @@ struct TFormObject {
 // Parses one root object. Text that is not valid UTF-8 is taken as Windows-1252
 // (how older files were saved); a UTF-8 byte order mark is skipped. Raises
 // EFormError on any malformed input.
-TFormObject ParseTextForm(std::string_view text);
+VCL_EXPORT TFormObject ParseTextForm(std::string_view text);
 
 // Writes the tree in the same syntax: two spaces of indent per level, LF line
 // ends, control characters in strings as #nnn, other text as UTF-8.
-std::string WriteTextForm(const TFormObject& root);
+VCL_EXPORT std::string WriteTextForm(const TFormObject& root);
 
 // Equal content, positions ignored.
-bool SameFormContent(const TFormObject& a, const TFormObject& b);
+VCL_EXPORT bool SameFormContent(const TFormObject& a, const TFormObject& b);
 
 // The whole text of a form file, read without going past the size limit
 // (vcl/limits.h): a regular file larger than the limit is refused before it
 // is read, a pipe is read up to the limit and refused there, and a device,
 // socket or folder is refused as not a regular file. Raises Exception with
 // the path and the reason in words.
-std::string ReadFormText(const std::string& path);
+VCL_EXPORT std::string ReadFormText(const std::string& path);
 
 // --- Component layer (in the vcl library) ---
 
 // Constructs the root by its class name from the class registry, owned by
 // `owner`, and reads everything into it. On failure nothing that the read
 // created survives, the root included.
-TComponent* ReadComponentFromText(std::string_view text, TComponent* owner);
+VCL_EXPORT TComponent* ReadComponentFromText(std::string_view text, TComponent* owner);
 // Reads into an existing root whose class is the file's class or inherits
 // from it. On failure the components created by the read are destroyed; the
 // root keeps the properties set so far.
-void ReadRootFromText(TComponent& root, std::string_view text);
-TComponent* ReadComponentFromFile(const std::string& path, TComponent* owner);
-void ReadRootFromFile(TComponent& root, const std::string& path);
+VCL_EXPORT void ReadRootFromText(TComponent& root, std::string_view text);
+VCL_EXPORT TComponent* ReadComponentFromFile(const std::string& path, TComponent* owner);
+VCL_EXPORT void ReadRootFromFile(TComponent& root, const std::string& path);
 
 // The root, its stored properties and the components it owns. LF line ends.
-std::string WriteComponentToText(const TComponent& root);
-void WriteComponentToFile(const TComponent& root, const std::string& path);
+VCL_EXPORT std::string WriteComponentToText(const TComponent& root);
+VCL_EXPORT void WriteComponentToFile(const TComponent& root, const std::string& path);
 
 }  // namespace vcl

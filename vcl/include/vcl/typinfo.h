@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/export.h"
 
 namespace vcl {
 
@@ -32,7 +34,7 @@ enum class TTypeKind : std::uint8_t {
 };
 
 // An enumeration type: its identifiers by ordinal, from 0.
-struct TEnumTypeInfo {
+struct VCL_EXPORT TEnumTypeInfo {
   std::string Name;
   std::vector<std::string> Identifiers;
 
@@ -44,7 +46,7 @@ struct TEnumTypeInfo {
 
 class TComponent;
 
-struct TPropInfo {
+struct VCL_EXPORT TPropInfo {
   std::string Name;
   TTypeKind Kind = TTypeKind::tkInteger;
   std::string TypeName;  // "Integer", "Boolean", "TLinkType", "TColor", "TNotifyEvent", "TFont"...
@@ -69,8 +71,11 @@ struct TPropInfo {
   std::function<std::string(const TObject&)> EventMethodName;
   std::function<void(TObject&, const std::any&)> SetEvent;
   // Objects: the sub-object whose own properties are stored with a dotted
-  // name ("Font.Style"). May be null.
-  std::function<TPersistent*(const TObject&)> GetObject;
+  // name ("Font.Style"), to read (null while there is none) and to change
+  // (made now where its holder makes it on first need; null or empty when it
+  // cannot be changed).
+  std::function<const TPersistent*(const TObject&)> GetObject;
+  std::function<TPersistent*(TObject&)> EditObject;
   const TClassInfo* ObjectClass = nullptr;
   // Assigns a whole object (a copy is taken; null empties it). Empty when
   // the property has no setter: editors then assign to GetObject's object.
@@ -87,7 +92,7 @@ struct TPropInfo {
 
 using TComponentFactory = TComponent* (*)(TComponent* owner);
 
-class TClassInfo {
+class VCL_EXPORT TClassInfo {
  public:
   TClassInfo(std::string name, const TClassInfo* parent)
       : FName(std::move(name)), FParent(parent) {}
@@ -241,15 +246,31 @@ class TClassInfoBuilder {
   // A sub-object property (font, picture...). The getter returns the owned object.
   template <class G>
   TClassInfoBuilder& Object(std::string name, const TClassInfo& objectClass, G getter) {
-    TPropInfo p;
-    p.Name = std::move(name);
-    p.Kind = TTypeKind::tkClass;
-    p.TypeName = objectClass.Name();
-    p.ObjectClass = &objectClass;
-    p.GetObject = [getter](const TObject& o) -> TPersistent* {
+    TPropInfo& p = AddObject(std::move(name), objectClass);
+    p.GetObject = [getter](const TObject& o) -> const TPersistent* {
       return std::invoke(getter, static_cast<const C&>(o));
     };
-    FInfo.FProps.push_back(std::move(p));
+    // A getter that hands out a changeable object from a const holder (one
+    // kept behind a pointer) serves for changing it too.
+    using R = std::invoke_result_t<G, const C&>;
+    if constexpr (std::is_convertible_v<R, TPersistent*>)
+      p.EditObject = [getter](TObject& o) -> TPersistent* {
+        return std::invoke(getter, static_cast<const C&>(o));
+      };
+    return *this;
+  }
+  // A holder with a getter overloaded on const: the const one reads, the
+  // other hands out the object to change, made where the holder makes it on
+  // first need.
+  template <class R, class B>
+  TClassInfoBuilder& Object(std::string name, const TClassInfo& objectClass,
+                            const R* (B::*get)() const, R* (B::*edit)()) {
+    static_assert(std::is_base_of_v<B, C> && std::is_base_of_v<TPersistent, R>);
+    TPropInfo& p = AddObject(std::move(name), objectClass);
+    p.GetObject = [get](const TObject& o) -> const TPersistent* {
+      return (static_cast<const C&>(o).*get)();
+    };
+    p.EditObject = [edit](TObject& o) -> TPersistent* { return (static_cast<C&>(o).*edit)(); };
     return *this;
   }
   // A sub-object property with a setter, which assigning a whole object (as
@@ -258,12 +279,16 @@ class TClassInfoBuilder {
   TClassInfoBuilder& Object(std::string name, const TClassInfo& objectClass, G getter,
                             void (C::*setter)(const T*)) {
     Object(std::move(name), objectClass, getter);
-    FInfo.FProps.back().SetObject = [setter, &objectClass](TObject& o, const TPersistent* value) {
-      const T* typed = dynamic_cast<const T*>(value);
-      if (value != nullptr && typed == nullptr)
-        throw Exception("A " + value->ClassName() + " is not a " + objectClass.Name());
-      std::invoke(setter, static_cast<C&>(o), typed);
-    };
+    SetObjectThrough(setter, objectClass);
+    return *this;
+  }
+  // The holder overloaded on const, with a setter too.
+  template <class R, class B, class T>
+  TClassInfoBuilder& Object(std::string name, const TClassInfo& objectClass,
+                            const R* (B::*get)() const, R* (B::*edit)(),
+                            void (C::*setter)(const T*)) {
+    Object(std::move(name), objectClass, get, edit);
+    SetObjectThrough(setter, objectClass);
     return *this;
   }
   // Limits the values a form file may give the integer property described last.
@@ -309,24 +334,42 @@ class TClassInfoBuilder {
       return static_cast<V>(v);
   }
 
+  template <class T>
+  void SetObjectThrough(void (C::*setter)(const T*), const TClassInfo& objectClass) {
+    FInfo.FProps.back().SetObject = [setter, &objectClass](TObject& o, const TPersistent* value) {
+      const T* typed = dynamic_cast<const T*>(value);
+      if (value != nullptr && typed == nullptr)
+        throw Exception("A " + value->ClassName() + " is not a " + objectClass.Name());
+      std::invoke(setter, static_cast<C&>(o), typed);
+    };
+  }
+  TPropInfo& AddObject(std::string name, const TClassInfo& objectClass) {
+    TPropInfo& p = FInfo.FProps.emplace_back();
+    p.Name = std::move(name);
+    p.Kind = TTypeKind::tkClass;
+    p.TypeName = objectClass.Name();
+    p.ObjectClass = &objectClass;
+    return p;
+  }
+
   TClassInfo FInfo;
 };
 
 // The class registry: form files name classes, the reader constructs them.
-void RegisterClass(const TClassInfo& cls);
-void UnRegisterClass(const TClassInfo& cls);
+VCL_EXPORT void RegisterClass(const TClassInfo& cls);
+VCL_EXPORT void UnRegisterClass(const TClassInfo& cls);
 // Letter case ignored; nullptr when absent.
-const TClassInfo* FindClass(std::string_view name);
+VCL_EXPORT const TClassInfo* FindClass(std::string_view name);
 // Every registered class, in the order of registration.
-std::vector<const TClassInfo*> RegisteredClasses();
+VCL_EXPORT std::vector<const TClassInfo*> RegisteredClasses();
 // Registers the framework's own component classes (called once, lazily).
-void RegisterFrameworkClasses();
+VCL_EXPORT void RegisterFrameworkClasses();
 
 // Typed access through the type information (raise Exception on a kind mismatch
 // or an unknown property).
-std::int64_t GetOrdProp(const TObject& obj, std::string_view name);
-void SetOrdProp(TObject& obj, std::string_view name, std::int64_t value);
-std::string GetStrProp(const TObject& obj, std::string_view name);
-void SetStrProp(TObject& obj, std::string_view name, const std::string& value);
+VCL_EXPORT std::int64_t GetOrdProp(const TObject& obj, std::string_view name);
+VCL_EXPORT void SetOrdProp(TObject& obj, std::string_view name, std::int64_t value);
+VCL_EXPORT std::string GetStrProp(const TObject& obj, std::string_view name);
+VCL_EXPORT void SetStrProp(TObject& obj, std::string_view name, const std::string& value);
 
 }  // namespace vcl

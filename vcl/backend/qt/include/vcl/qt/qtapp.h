@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "vcl/export.h"
+
 class QApplication;
 
 namespace vcl {
@@ -21,7 +23,7 @@ class TQtBackend;
 // the thread that made it ends (main returns or the program exits) if that
 // comes first, so that one kept in a static object ends cleanly too. One at
 // a time per process.
-class TQtApplication {
+class VCL_EXPORT TQtApplication {
  public:
   TQtApplication();
   // `argc` and `argv` must outlive the object, as QApplication requires.
@@ -43,13 +45,13 @@ class TQtApplication {
 };
 
 // Shows `mainForm` and runs the event loop until it closes.
-int Run(vcl::TForm& mainForm);
+VCL_EXPORT int Run(vcl::TForm& mainForm);
 
 // Renders the form's client area offscreen, with the code a window paints
 // with, to a PNG file. Raises vcl::Exception when the file cannot be written.
-void RenderFormToPng(vcl::TForm& form, const std::string& path);
+VCL_EXPORT void RenderFormToPng(vcl::TForm& form, const std::string& path);
 
 // True when a display (X11 or Wayland) is available to show real windows.
-bool HasDisplay();
+VCL_EXPORT bool HasDisplay();
 
 }  // namespace vcl::qt

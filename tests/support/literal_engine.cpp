@@ -1,17 +1,21 @@
 // The registry as first written: no indexes. Every lookup scans a list from
 // its first entry, every walk reads the caption of every attached control,
-// and every flag a walk changes starts another walk inside it. Kept as the
-// reference that the indexed engine is measured and tested against.
+// and every flag a walk changes starts another walk inside it. The model the
+// module's indexed engine is tested and measured against.
 
 #include <algorithm>
 #include <vector>
 
+#include "support/registry_engines.h"
 #include "urllabel/registry/engine.h"
 #include "urllabel/urllabelcontrol.h"
 
-namespace urllabel::detail {
+namespace testing_support {
 
 namespace {
+
+using urllabel::TUrlLabel;
+using urllabel::detail::TRegistryEngineImpl;
 
 class TLiteralEngine final : public TRegistryEngineImpl {
  public:
@@ -33,7 +37,6 @@ class TLiteralEngine final : public TRegistryEngineImpl {
   TUrlLabel* Controls(int index) const override {
     return FControls.at(static_cast<std::size_t>(index));
   }
-  std::size_t IndexBytes() const override { return 0; }
 
  private:
   int IndexOfControl(const TUrlLabel* Control) const {
@@ -196,11 +199,14 @@ void TLiteralEngine::VisitAddress(const std::string& Address) {
   SetAll();
 }
 
-}  // namespace
-
 std::unique_ptr<TRegistryEngineImpl> MakeLiteralEngine(vcl::TStringList& Visited,
                                                        vcl::TStringList& Other) {
   return std::make_unique<TLiteralEngine>(Visited, Other);
 }
 
-}  // namespace urllabel::detail
+}  // namespace
+
+TTestUrlBase::TTestUrlBase(TRegistryEngine engine)
+    : TUrlBase(engine == reLiteral ? &MakeLiteralEngine : nullptr) {}
+
+}  // namespace testing_support

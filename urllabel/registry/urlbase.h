@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "urllabel/export.h"
 #include "urllabel/linktypes.h"
 #include "vcl/classes.h"
 
@@ -32,12 +33,6 @@ struct TActivationReport {
   std::string Reason;       // why it failed, in the desktop's own words; empty on success
 };
 
-// How a registry finds what a change affects. Both behave the same, call for
-// call; reFast answers from indexes kept in step with every change, reLiteral
-// rescans every attached control and every address each time and serves as
-// the reference in tests and benchmarks.
-enum TRegistryEngine : std::uint8_t { reFast, reLiteral };
-
 namespace detail {
 class TRegistryEngineImpl;
 }
@@ -46,7 +41,7 @@ class TRegistryEngineImpl;
 // history) can keep in step. Each call comes once the outermost registry
 // operation has returned, never in the middle of one, so the observer may
 // call the registry again.
-class TUrlBaseObserver {
+class URLLABEL_EXPORT TUrlBaseObserver {
  public:
   virtual ~TUrlBaseObserver() = default;
   // Address went into VisitedUrlList (again, when the registry lists it anew).
@@ -62,11 +57,11 @@ class TUrlBaseObserver {
 // of its address (its caption; letter case ignored), and keeps two lists of
 // addresses: visited ones and known-but-not-visited ones. The lists are the
 // registry's own objects; a host program may read, change, save or reset them.
-class TUrlBase : public vcl::TObject {
+// Every change costs time in proportion to the links it affects.
+class URLLABEL_EXPORT TUrlBase : public vcl::TObject {
  public:
-  explicit TUrlBase(TRegistryEngine Engine = reFast);
+  TUrlBase();
   ~TUrlBase() override;
-  TRegistryEngine Engine() const { return FEngineKind; }
 
   // ---- notifications from the controls ----
   void AttacheControl(TUrlLabel* Control);
@@ -76,20 +71,10 @@ class TUrlBase : public vcl::TObject {
   void VisitedChanged(TUrlLabel* Control);
   void CaptionChanged(TUrlLabel* Control, const std::string& NewCaption);
   void SetAll();
-  // Drops every reference to a control that is going away, whatever its state
-  // flags; the address lists are not touched.
-  void ForgetControl(const TUrlLabel* Control) noexcept;
-  // The control has stored a new caption or visited flag, whether or not it
-  // told the registry (it does not while loading or designing). Keeps the
-  // indexes in step; no flag changes, no list changes, no repaint.
-  void ControlStored(const TUrlLabel* Control);
   bool IsAttached(const TUrlLabel* Control) const;
   // The attached controls in the order they were attached.
   int ControlCount() const;
   TUrlLabel* Controls(int index) const;
-  // Bytes held by the lookup structures beside the two address lists (0 for
-  // reLiteral, which keeps none but the list of attached controls).
-  std::size_t IndexBytes() const;
 
   // ---- host interface ----
   // Writes OtherUrls (SaveOtherUrls true) or VisitedUrlList to FileName, one
@@ -142,6 +127,14 @@ class TUrlBase : public vcl::TObject {
   vcl::TStringList* VisitedUrlList() const { return FVisitedUrlList.get(); }
   vcl::TStringList* OtherUrls() const { return FOtherUrls.get(); }
 
+ protected:
+  // Makes the part that keeps controls and lists in step (registry/engine.h).
+  using TEngineFactory = std::unique_ptr<detail::TRegistryEngineImpl> (*)(vcl::TStringList& Visited,
+                                                                          vcl::TStringList& Other);
+  // A registry on another engine (null: the module's own): the tests hold the
+  // indexed engine to a model that rescans everything.
+  explicit TUrlBase(TEngineFactory MakeEngine);
+
  private:
   friend class detail::TRegistryEngineImpl;
   // The engines write a control's flag through here, without its setter.
@@ -149,6 +142,16 @@ class TUrlBase : public vcl::TObject {
 
   // The launch step of the open-with dialog, once it closed with OK.
   void LaunchWithChosenApp(TUrlLabel* Link);
+
+  // What only the controls tell the registry.
+  friend class TUrlLabel;
+  // Drops every reference to a control that is going away, whatever its state
+  // flags; the address lists are not touched.
+  void ForgetControl(const TUrlLabel* Control) noexcept;
+  // The control has stored a new caption or visited flag, whether or not it
+  // told the registry (it does not while loading or designing). Keeps the
+  // indexes in step; no flag changes, no list changes, no repaint.
+  void ControlStored(const TUrlLabel* Control);
 
   // What the engines record for the observer; delivered when the outermost
   // operation returns (see Operation).
@@ -158,17 +161,13 @@ class TUrlBase : public vcl::TObject {
   void Operation(F&& Body);
   void Deliver();
 
-  // Meaningful only while a dialog is shown.
-  vcl::TForm* FPropForm = nullptr;
-  vcl::TForm* FOWForm = nullptr;
+  // The open-with dialog's list of applications, while it is shown.
   vcl::TComboBox* FAppCombo = nullptr;
-  TUrlLabel* FCurrentLink = nullptr;
   std::unique_ptr<vcl::TOpenDialog> FOpenDialog;
   std::unique_ptr<vcl::TStringList> FOtherUrls;
   std::unique_ptr<vcl::TStringList> FVisitedUrlList;
   std::array<std::string, LinkTypeCount> FApps;
   TActivationReport FLastActivation;
-  TRegistryEngine FEngineKind;
   std::unique_ptr<detail::TRegistryEngineImpl> FEngine;
   TUrlBaseObserver* FObserver = nullptr;
   std::vector<std::pair<TNoteKind, std::string>> FNotes;
@@ -178,6 +177,6 @@ class TUrlBase : public vcl::TObject {
 
 // The registry of the process: created by module initialisation, freed by
 // module finalisation; null outside that span.
-extern TUrlBase* UrlBase;
+extern URLLABEL_EXPORT TUrlBase* UrlBase;
 
 }  // namespace urllabel
