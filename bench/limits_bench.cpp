@@ -8,8 +8,14 @@
 // Pairs (worst / plain):
 //   TallLabels   3,000 labels at font height -4096 on an 8K form, against the
 //                same labels at -11
+//   TallTransparentLabels  the same labels transparent: nothing they cover is
+//                hidden, so each one's letters are drawn over the ones below
 //   LongLink     one link with an 8 MiB caption, against links of ordinary
-//                captions filling the same 8 MiB
+//                captions filling the same 8 MiB (stacked 28 deep in a grid
+//                of 40 x 75; links are transparent, so each one is drawn)
+//   OpaqueLinks  the same links opaque (62,000 of them, for the size limit),
+//                against the transparent ones: only the topmost of each stack
+//                is painted
 //   LongLabel    one label with a 4 MiB caption, against labels filling 4 MiB
 //   ManyLines    one label at font 4096 with 563,057 line breaks, against
 //                labels filling the same size
@@ -39,10 +45,11 @@ constexpr const char* kHeader =
     "object Worst: TForm\n  Left = 0\n  Top = 0\n  ClientWidth = 7680\n  ClientHeight = 4320\n"
     "  Color = clWhite\n";
 
-std::string Label(int i, const std::string& caption, int fontHeight) {
+std::string Label(int i, const std::string& caption, int fontHeight, bool transparent = false) {
   return "  object L" + std::to_string(i) + ": TLabel\n    Left = " + std::to_string(i % 40 * 190) +
          "\n    Top = " + std::to_string(i / 40 * 57) + "\n    Caption = " + caption +
-         "\n    Font.Height = " + std::to_string(fontHeight) + "\n    ParentFont = False\n  end\n";
+         "\n    Font.Height = " + std::to_string(fontHeight) + "\n    ParentFont = False\n" +
+         (transparent ? "    Transparent = True\n" : "") + "  end\n";
 }
 
 // Labels of an ordinary caption and font until the text is `bytes` long.
@@ -53,11 +60,11 @@ std::string PlainForm(std::size_t bytes) {
   return text + "end\n";
 }
 
-std::string TallLabels(int fontHeight) {
+std::string TallLabels(int fontHeight, bool transparent = false) {
   std::string text = kHeader;
   for (int i = 0; i < 3000; ++i)
     text += Label(i, "'The quick brown fox jumps over the lazy dog " + std::to_string(i) + "'",
-                  fontHeight);
+                  fontHeight, transparent);
   return text + "end\n";
 }
 
@@ -68,14 +75,15 @@ std::string LongLink() {
   return text + "'\n  end\nend\n";
 }
 
-// Links of ordinary captions filling `bytes`.
-std::string PlainLinks(std::size_t bytes) {
+// Links of ordinary captions filling `bytes`, or `count` of them.
+std::string PlainLinks(std::size_t bytes, int count = -1, bool opaque = false) {
   std::string text = kHeader;
-  for (int i = 0; text.size() + 200 < bytes; ++i)
+  for (int i = 0; count < 0 ? text.size() + 200 < bytes : i < count; ++i)
     text += "  object U" + std::to_string(i) +
             ": TUrlLabel\n    Left = " + std::to_string(i % 40 * 190) +
             "\n    Top = " + std::to_string(i / 40 % 75 * 57) +
-            "\n    Caption = 'www.example.org/" + std::to_string(i) + "'\n  end\n";
+            (opaque ? "\n    Transparent = False" : "") + "\n    Caption = 'www.example.org/" +
+            std::to_string(i) + "'\n  end\n";
   return text + "end\n";
 }
 
@@ -127,7 +135,9 @@ void ReadAndRender(benchmark::State& state, const std::string& text) {
   BENCHMARK(BM_##name##_Plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 PAIR(TallLabels, TallLabels(-4096), TallLabels(-11))
+PAIR(TallTransparentLabels, TallLabels(-4096, true), TallLabels(-11, true))
 PAIR(LongLink, LongLink(), PlainLinks(LongLink().size()))
+PAIR(OpaqueLinks, PlainLinks(0, 62000, true), PlainLinks(0, 62000))
 PAIR(LongLabel, LongLabel(), PlainForm(LongLabel().size()))
 PAIR(ManyLines, ManyLines(), PlainForm(ManyLines().size()))
 PAIR(ManyValues, ManyValues(), PlainForm(ManyValues().size()))

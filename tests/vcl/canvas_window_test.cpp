@@ -151,6 +151,66 @@ TEST_F(WindowTest, APaintHandlerMayFreeOrMoveControls) {
     }
 }
 
+// An opaque control painted later hides what lies under it: a large one cuts
+// what is painted below it to the part it leaves, a small one (such as a link
+// stacked on others) hides only what it holds whole. Transparent ones hide
+// nothing.
+TEST_F(WindowTest, OpaqueControlsHideWhatLiesUnderThem) {
+  struct TCase {
+    const char* what;
+    TRect below;
+    TRect above;
+    bool opaque;
+    std::vector<std::string> painted;
+    TRect belowClip;  // where the one below may paint, in the form's terms
+  };
+  const TCase cases[] = {
+      {"small, holds it whole", {10, 10, 60, 30}, {10, 10, 60, 30}, true, {"Above"}, {}},
+      {"small, holds it with room", {12, 12, 40, 20}, {10, 10, 60, 30}, true, {"Above"}, {}},
+      {"small, half over it",
+       {10, 10, 60, 30},
+       {30, 10, 80, 30},
+       true,
+       {"Below", "Above"},
+       {10, 10, 60, 30}},
+      {"transparent",
+       {10, 10, 60, 30},
+       {10, 10, 60, 30},
+       false,
+       {"Below", "Above"},
+       {10, 10, 60, 30}},
+      {"large, over its right part",
+       {0, 0, 300, 200},
+       {100, 0, 400, 300},
+       true,
+       {"Below", "Above"},
+       {0, 0, 100, 200}},
+      {"large, holds it whole", {150, 10, 200, 30}, {100, 0, 400, 300}, true, {"Above"}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 500, 400);
+    painted.clear();
+    Swatch(form.get(), "Below", c.below, clRed);
+    TSwatch* above = Swatch(form.get(), "Above", c.above, clBlue);
+    TControlStyle style = above->ControlStyle();
+    if (c.opaque) style.Include(csOpaque);
+    above->setControlStyle(style);
+
+    TRecordingCanvasDevice device;
+    TCanvas canvas(device);
+    form->PaintWindow(canvas);
+
+    EXPECT_EQ(painted, c.painted);
+    if (c.painted.size() == 2) {
+      const auto fills = device.CallsOf(Kind::Fill);
+      ASSERT_EQ(fills.size(), 3u);
+      EXPECT_EQ(fills[1].clip, c.belowClip);
+    }
+  }
+}
+
 TEST_F(WindowTest, LabelDrawsItsCaptionOverItsColourUnlessTransparent) {
   auto* label = new TLabel(form.get());
   label->setParent(form.get());

@@ -1,7 +1,9 @@
 #include "occlusion.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 
 namespace vcl {
 
@@ -13,6 +15,52 @@ constexpr std::int64_t kMinCoverArea = 128 * 128;
 constexpr std::size_t kMaxCovers = 32;
 // Pieces of one rectangle followed at most; past this its bounding box stands.
 constexpr std::size_t kMaxPieces = 16;
+
+// Smaller opaque rectangles hide a rectangle only when one of them holds it
+// whole (controls stacked on one another). They are found through a grid of
+// cells of this side: a rectangle that holds another holds its top left corner.
+constexpr int kCellShift = 7;
+// Cells one small cover is entered in at most, and covers kept in one cell.
+constexpr int kMaxCoverCells = 8;
+constexpr std::size_t kMaxCellCovers = 4;
+
+// Small opaque rectangles by the cells they touch; the first ones entered (the
+// ones painted last) are kept.
+class TSmallCovers {
+ public:
+  bool Hides(const TRect& r) const {
+    const auto cell = FCells.find(Key(r.Left >> kCellShift, r.Top >> kCellShift));
+    if (cell == FCells.end()) return false;
+    for (std::size_t i = 0; i < cell->second.Count; ++i) {
+      const TRect& c = cell->second.Covers[i];
+      if (c.Left <= r.Left && c.Top <= r.Top && r.Right <= c.Right && r.Bottom <= c.Bottom)
+        return true;
+    }
+    return false;
+  }
+
+  void Add(const TRect& r) {
+    const int left = r.Left >> kCellShift, right = (r.Right - 1) >> kCellShift;
+    const int top = r.Top >> kCellShift, bottom = (r.Bottom - 1) >> kCellShift;
+    if (std::int64_t{right - left + 1} * (bottom - top + 1) > kMaxCoverCells) return;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        TCell& cell = FCells[Key(x, y)];
+        if (cell.Count < kMaxCellCovers) cell.Covers[cell.Count++] = r;
+      }
+    }
+  }
+
+ private:
+  struct TCell {
+    std::array<TRect, kMaxCellCovers> Covers;
+    std::size_t Count = 0;
+  };
+  static std::uint64_t Key(int x, int y) {
+    return (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
+  }
+  std::unordered_map<std::uint64_t, TCell> FCells;
+};
 
 std::int64_t Area(const TRect& r) {
   return r.Empty() ? 0 : std::int64_t{r.Width()} * r.Height();
@@ -51,9 +99,12 @@ std::vector<TRect> UncoveredBounds(const std::vector<TRect>& rects,
   std::vector<TRect> covers;
   std::vector<TRect> pieces;
   std::vector<TRect> next;
+  TSmallCovers small;
   for (std::size_t i = rects.size(); i-- > 0;) {
     const TRect& r = rects[i];
-    if (!covers.empty() && !r.Empty()) {
+    if (!r.Empty() && small.Hides(r)) {
+      result[i] = TRect{};
+    } else if (!covers.empty() && !r.Empty()) {
       pieces.assign(1, r);
       for (const TRect& cover : covers) {
         next.clear();
@@ -64,7 +115,11 @@ std::vector<TRect> UncoveredBounds(const std::vector<TRect>& rects,
       }
       result[i] = pieces.empty() ? TRect{} : Bounds(pieces);
     }
-    if (!opaque[i] || Area(r) < kMinCoverArea) continue;
+    if (!opaque[i] || r.Empty()) continue;
+    if (Area(r) < kMinCoverArea) {
+      small.Add(r);
+      continue;
+    }
     covers.push_back(r);
     if (covers.size() > kMaxCovers) {
       // The smallest cover goes; larger ones hide more.

@@ -11,9 +11,10 @@
 namespace vcl {
 
 // For each rectangle, in paint order, the bounding box of its part that no
-// opaque rectangle after it covers; empty when all of it is covered. Only
-// large opaque rectangles are looked at, and only a bounded number of them,
-// so the answer may be larger than the visible part, never smaller.
+// opaque rectangle after it covers; empty when all of it is covered. Large
+// opaque rectangles cut it, a bounded number of them; a small one hides it
+// only when it holds it whole. So the answer may be larger than the visible
+// part, never smaller.
 std::vector<TRect> UncoveredBounds(const std::vector<TRect>& rects,
                                    const std::vector<bool>& opaque);
 
