@@ -16,6 +16,7 @@
 #include <string>
 
 #include "formdesigner.h"
+#include "linkgrid.h"
 #include "qtconvert.h"
 #include "urllabel/module.h"
 #include "urllabel/urllabel.h"
@@ -26,63 +27,22 @@
 
 namespace {
 
-// A fixed number of columns, so the window grows in height only.
-constexpr int kColumns = 10;
-constexpr int kCellWidth = 176;
-constexpr int kCellHeight = 24;
+using namespace bench;
+
+// Cells with room around each link, and a spare row to drag into.
+const TLinkGrid kGrid{10, 176, 24, 16, 8, 1};
 // One step of the drag: one grid step, so that every step moves.
 constexpr int kStep = designhost::TFormDesigner::DefaultGridSize;
-
-QRect Cell(int i) {
-  return {(i % kColumns) * kCellWidth, (i / kColumns) * kCellHeight, kCellWidth - 16,
-          kCellHeight - 8};
-}
-
-QSize Area(int n) {
-  return {kColumns * kCellWidth, ((n + kColumns - 1) / kColumns) * kCellHeight + kCellHeight};
-}
-
-std::string Address(int i) {
-  return "www.example.net/" + std::to_string(i);
-}
-
-// Counts the paints of one link, so a run proves it repainted.
-class TCountedLink : public urllabel::TUrlLabel {
- public:
-  using TUrlLabel::TUrlLabel;
-  int paints = 0;
-
- protected:
-  void Paint() override {
-    ++paints;
-    TUrlLabel::Paint();
-  }
-};
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
 
 void BM_DragStepLink(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   vcl::TDesignEnvironment environment;
   designhost::TFormDesigner designer(environment);
   vcl::TForm& form = *designer.Form();
-  const QSize area = Area(n);
+  const QSize area = kGrid.Area(n);
   form.setClientWidth(area.width());
   form.setClientHeight(area.height());
-  TCountedLink* target = nullptr;
-  for (int i = 0; i < n; ++i) {
-    auto* link = i == n / 2 ? target = new TCountedLink(&form) : new urllabel::TUrlLabel(&form);
-    link->setName("Link" + std::to_string(i));
-    link->BeginLoading();
-    const QRect r = Cell(i);
-    link->SetBounds(r.x(), r.y(), r.width(), r.height());
-    link->setAutoSize(false);
-    link->setCaption(Address(i));
-    link->setParent(&form);
-    link->Loaded();
-  }
+  TCountedLink* target = LoadLinks(form, kGrid, n);
   form.Show();
   Settle();
   // The press on the link and the first move start the drag.
@@ -113,32 +73,12 @@ void BM_DragStepLink(benchmark::State& state) {
   state.counters["links"] = n;
 }
 
-// A QLabel that counts its paints.
-class TCountedLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-  int paints = 0;
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    ++paints;
-    QLabel::paintEvent(e);
-  }
-};
-
 void BM_MoveOneQLabel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   QWidget page;
-  page.resize(Area(n));
+  page.resize(kGrid.Area(n));
   page.setFont(vcl::qt::FontFor(vcl::TFont()));
-  TCountedLabel* target = nullptr;
-  for (int i = 0; i < n; ++i) {
-    const QString url = QString::fromStdString("http://" + Address(i));
-    QLabel* label = i == n / 2 ? target = new TCountedLabel(&page) : new QLabel(&page);
-    label->setTextFormat(Qt::RichText);
-    label->setText("<a href=\"" + url + "\">" + url + "</a>");
-    label->setGeometry(Cell(i));
-  }
+  TCountedLabel* target = AddLinkLabels(page, kGrid, n);
   page.show();
   Settle();
   const QPoint at = target->pos();

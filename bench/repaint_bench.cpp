@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "linkgrid.h"
 #include "qtconvert.h"
 #include "urllabel/module.h"
 #include "urllabel/urllabel.h"
@@ -21,58 +22,17 @@
 
 namespace {
 
-// A fixed number of columns, so the window grows in height only.
-constexpr int kColumns = 10;
-constexpr int kCellWidth = 180;
-constexpr int kCellHeight = 18;
+using namespace bench;
 
-QRect Cell(int i) {
-  return {(i % kColumns) * kCellWidth, (i / kColumns) * kCellHeight, kCellWidth - 4,
-          kCellHeight - 2};
-}
-
-QSize Area(int n) {
-  return {kColumns * kCellWidth, ((n + kColumns - 1) / kColumns) * kCellHeight};
-}
-
-std::string Address(int i) {
-  return "www.example.net/" + std::to_string(i);
-}
-
-// Counts the paints of one link, so a run proves it repainted.
-class TCountedLink : public urllabel::TUrlLabel {
- public:
-  using TUrlLabel::TUrlLabel;
-  int paints = 0;
-
- protected:
-  void Paint() override {
-    ++paints;
-    TUrlLabel::Paint();
-  }
-};
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+// Cells just larger than a link.
+const TLinkGrid kGrid{};
 
 void BM_RepaintOneLink(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto form = std::make_unique<vcl::TForm>(nullptr);
-  const QSize area = Area(n);
+  const QSize area = kGrid.Area(n);
   form->SetBounds(0, 0, area.width(), area.height());
-  TCountedLink* target = nullptr;
-  for (int i = 0; i < n; ++i) {
-    auto* link =
-        i == n / 2 ? target = new TCountedLink(form.get()) : new urllabel::TUrlLabel(form.get());
-    link->BeginLoading();
-    const QRect r = Cell(i);
-    link->SetBounds(r.x(), r.y(), r.width(), r.height());
-    link->setAutoSize(false);
-    link->setCaption(Address(i));
-    link->setParent(form.get());
-    link->Loaded();
-  }
+  TCountedLink* target = LoadLinks(*form, kGrid, n);
   form->Show();
   Settle();
   target->paints = 0;
@@ -85,32 +45,12 @@ void BM_RepaintOneLink(benchmark::State& state) {
   state.counters["links"] = n;
 }
 
-// A QLabel that counts its paints.
-class TCountedLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-  int paints = 0;
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    ++paints;
-    QLabel::paintEvent(e);
-  }
-};
-
 void BM_UpdateOneQLabel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   QWidget page;
-  page.resize(Area(n));
+  page.resize(kGrid.Area(n));
   page.setFont(vcl::qt::FontFor(vcl::TFont()));
-  TCountedLabel* target = nullptr;
-  for (int i = 0; i < n; ++i) {
-    const QString url = QString::fromStdString("http://" + Address(i));
-    QLabel* label = i == n / 2 ? target = new TCountedLabel(&page) : new QLabel(&page);
-    label->setTextFormat(Qt::RichText);
-    label->setText("<a href=\"" + url + "\">" + url + "</a>");
-    label->setGeometry(Cell(i));
-  }
+  TCountedLabel* target = AddLinkLabels(page, kGrid, n);
   page.show();
   Settle();
   target->paints = 0;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "formdesigner.h"
+#include "support/link_modules.h"
 #include "urllabel/urllabel.h"
 #include "vcl/designintf.h"
 #include "vcl/packages.h"
@@ -32,15 +33,7 @@ inline std::string ReadFile(const std::string& path) {
 
 class DesignerTest : public ::testing::Test {
  protected:
-  // One reference for the whole program: a module finalised once is never
-  // initialised again in the same process, so the environments that come
-  // and go with each test must never drop the last reference.
-  static void SetUpTestSuite() {
-    static vcl::HMODULE runtime = vcl::LoadPackage(URLLABEL_MODULE_PATH);
-    static vcl::HMODULE design = vcl::LoadPackage(URLLABEL_DESIGN_MODULE_PATH);
-    (void)runtime;
-    (void)design;
-  }
+  static void SetUpTestSuite() { KeepLinkModulesLoaded(); }
 
   void SetUp() override {
     env = std::make_unique<vcl::TDesignEnvironment>();

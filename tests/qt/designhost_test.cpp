@@ -41,6 +41,7 @@
 #include "hostwindow.h"
 #include "inspectorview.h"
 #include "picturedialog.h"
+#include "support/link_modules.h"
 #include "urllabel/urllabel.h"
 #include "vcl/designintf.h"
 #include "vcl/extctrls.h"
@@ -150,13 +151,7 @@ bool Await(const std::function<bool()>& done) {
 
 class DesignHostQt : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Kept for the whole program: a module finalised once stays finalised.
-    static vcl::HMODULE runtime = vcl::LoadPackage(URLLABEL_MODULE_PATH);
-    static vcl::HMODULE design = vcl::LoadPackage(URLLABEL_DESIGN_MODULE_PATH);
-    (void)runtime;
-    (void)design;
-  }
+  static void SetUpTestSuite() { KeepLinkModulesLoaded(); }
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
           ("designhost_qt_" +
