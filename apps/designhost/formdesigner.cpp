@@ -57,17 +57,34 @@ void TFormDesigner::NewForm() {
   InstallForm(std::move(form), {});
 }
 
-void TFormDesigner::OpenForm(const std::string& fileName) {
+namespace {
+
+// A new form, every component of it designed, filled by `read`.
+template <class Read>
+std::unique_ptr<vcl::TForm> ReadDesignedForm(const std::string& shownAs, Read read) {
   auto form = std::make_unique<vcl::TForm>(nullptr);
   form->SetDesigning(true);
   try {
-    vcl::ReadRootFromFile(*form, fileName);
+    read(*form);
   } catch (const vcl::EFormError& e) {
     // Where in which file: what an editor jumps to.
-    throw vcl::Exception(fileName + ":" + std::to_string(e.Line()) + ":" +
+    throw vcl::Exception(shownAs + ":" + std::to_string(e.Line()) + ":" +
                          std::to_string(e.Column()) + ": " + e.What());
   }
-  InstallForm(std::move(form), fileName);
+  return form;
+}
+
+}  // namespace
+
+void TFormDesigner::OpenForm(const std::string& fileName) {
+  InstallForm(
+      ReadDesignedForm(fileName, [&](vcl::TForm& form) { vcl::ReadRootFromFile(form, fileName); }),
+      fileName);
+}
+
+void TFormDesigner::OpenFormText(std::string_view text, const std::string& shownAs) {
+  InstallForm(
+      ReadDesignedForm(shownAs, [&](vcl::TForm& form) { vcl::ReadRootFromText(form, text); }), {});
 }
 
 void TFormDesigner::SaveForm(const std::string& fileName) {

@@ -87,6 +87,10 @@ class TFormDesigner : public vcl::TFormDesignHook {
   // the current form stays, and the message reads "file:line:col: message"
   // where the file is at fault.
   void OpenForm(const std::string& fileName);
+  // The same for a form's text that has no file of its own (the example form
+  // built into the host): the form is untitled, so a save asks where to.
+  // `shownAs` names the text in error messages.
+  void OpenFormText(std::string_view text, const std::string& shownAs);
   // Writes the form to `fileName` (empty: the file it came from) so that a
   // reader sees the old file or the whole new one. Raises, saying why, when
   // there is no file name or the write fails; the old file and the form stay

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <iostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formdesigner.h"
@@ -12,14 +14,20 @@
 #include "vcl/designintf.h"
 #include "vcl/qt/qtapp.h"
 
+// The example form, built into the host so that it runs wherever it is put.
+namespace designhost::resources {
+std::span<const unsigned char> FindEmbedded(std::string_view name);
+}  // namespace designhost::resources
+
 namespace {
 
 constexpr const char* kUsage =
     "usage: designhost [FORM | --new] [--module FILE]... [--select NAME]...\n"
     "\n"
-    "Designs FORM (a text form file; by default the example form of links), or\n"
-    "an empty form with --new, in a window with the component palette and the\n"
-    "property inspector; the form itself shows in a window of its own.\n"
+    "Designs FORM (a text form file; by default an untitled copy of the example\n"
+    "form of links), or an empty form with --new, in a window with the component\n"
+    "palette and the property inspector; the form itself shows in a window of\n"
+    "its own.\n"
     "\n"
     "  --new          start with an empty, untitled form\n"
     "  --module FILE  install this module instead of the link modules (again for more)\n"
@@ -33,7 +41,8 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string formFile = DESIGNHOST_DEFAULT_FORM;
+  std::string formFile;
+  bool example = true;
   std::vector<std::string> modules;
   std::vector<std::string> select;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -44,6 +53,7 @@ int main(int argc, char** argv) {
     }
     if (a == "--new") {
       formFile.clear();
+      example = false;
     } else if (a == "--module" || a == "--select") {
       if (i + 1 >= args.size()) {
         std::cerr << "designhost: " << a << " needs a value\n" << kUsage;
@@ -69,7 +79,14 @@ int main(int argc, char** argv) {
     int status = 0;
     {
       designhost::TFormDesigner designer(environment);
-      if (!formFile.empty()) designer.OpenForm(formFile);
+      if (!formFile.empty()) {
+        designer.OpenForm(formFile);
+      } else if (example) {
+        const auto bytes = designhost::resources::FindEmbedded("LINKS_DFM");
+        designer.OpenFormText(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            "links.dfm");
+      }
       for (const std::string& name : select) {
         vcl::TComponent* c = designer.Form()->FindComponent(name);
         if (c == nullptr) throw vcl::Exception("the form has no component named " + name);

@@ -432,4 +432,22 @@ TEST_F(DesignerTest, AFailedSaveLeavesTheOldFileAndAFailedOpenTheOldForm) {
   EXPECT_NE(before->FindComponent("UrlLabel1"), nullptr);
 }
 
+// The example form built into the host has no file: a save must not go anywhere unasked.
+TEST_F(DesignerTest, AFormOpenedFromTextIsUntitledAndItsErrorsNameTheText) {
+  designer->OpenFormText("object Links: TForm\n  object Home: TUrlLabel\n  end\nend\n",
+                         "links.dfm");
+  EXPECT_NE(designer->Form()->FindComponent("Home"), nullptr);
+  EXPECT_EQ(designer->FileName(), "");
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_THROW(designer->SaveForm(), vcl::Exception);
+
+  try {
+    designer->OpenFormText("object F: TForm\n  Left = oops\nend\n", "links.dfm");
+    ADD_FAILURE() << "a broken text was opened";
+  } catch (const vcl::Exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("links.dfm:2:10: ", 0), 0u) << e.what();
+  }
+  EXPECT_NE(designer->Form()->FindComponent("Home"), nullptr);
+}
+
 }  // namespace

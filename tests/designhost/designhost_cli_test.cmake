@@ -32,3 +32,5 @@ run(1 "designhost: broken.dfm:3:10: integer expected for 'Left' but identifier '
 run(1 "designhost: unknown.dfm:2:13: unknown class TNoSuchThing" unknown.dfm)
 run(1 "designhost: Cannot open form file nosuch.dfm: No such file or directory" nosuch.dfm)
 run(1 "designhost: the form has no component named Nobody" --new --select Nobody)
+# With no form named, the example form built into the host: its links are there.
+run(1 "designhost: the form has no component named Nobody" --select HomePage --select Nobody)
