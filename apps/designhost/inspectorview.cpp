@@ -1,5 +1,6 @@
 #include "inspectorview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -275,8 +276,8 @@ TInspectorView::TInspectorView(TFormDesigner& designer, QWidget* parent)
   FTree->setAlternatingRowColors(true);
   FTree->setUniformRowHeights(true);
   FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FTree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
-                         QAbstractItemView::EditKeyPressed);
+  FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
   FTree->setItemDelegate(new TInspectorDelegate(*this, FDesigner));
   FTree->header()->setStretchLastSection(true);
   FTree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
@@ -318,17 +319,17 @@ TInspectorView::TInspectorView(TFormDesigner& designer, QWidget* parent)
     const std::string wanted = item->checkState(1) == Qt::Checked ? "True" : "False";
     if (wanted != row.Value) Commit(r, wanted);
   });
-  // The row that becomes current shows its editor, as inspectors do.
-  connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-    if (FUpdating || current == nullptr) return;
-    const int r = RowOf(current);
-    QTimer::singleShot(0, this, [this, r] {
-      QTreeWidgetItem* item = ItemOf(r);
-      if (item != nullptr && FTree->currentItem() == item && (item->flags() & Qt::ItemIsEditable) &&
-          FTree->itemWidget(item, 1) == nullptr)
-        FTree->editItem(item, 1);
-    });
+  // A row's editor opens on a deliberate act only: a click on the row,
+  // typing, F2, Enter or a double click. Arriving in the list (Tab) or
+  // walking it (arrows) moves between rows and leaves them closed, so the
+  // keyboard stands on a row, which a screen reader reads as its name and
+  // value; an editor that opened by itself would take the focus, and
+  // readers announce it by its value alone.
+  connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    const int r = RowOf(item);
+    if (r >= 0 && QApplication::focusWidget() == FTree) EditRow(r);
   });
+  FTree->installEventFilter(this);
   Rebuild();
 }
 
@@ -524,6 +525,23 @@ void TInspectorView::ApplyFilter() {
   for (int i = 0; i < FTree->topLevelItemCount(); ++i) show(FTree->topLevelItem(i));
 }
 
+void TInspectorView::AnnounceCurrentRow() {
+  const QModelIndex current = FTree->currentIndex();
+  if (!QAccessible::isActive() || !FTree->hasFocus() || !current.isValid()) return;
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(FTree);
+  QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+  if (table == nullptr) return;
+  // The table counts the rows shown (expanded), from the top.
+  int shownRow = 0;
+  for (QModelIndex i = FTree->indexAbove(current); i.isValid(); i = FTree->indexAbove(i))
+    ++shownRow;
+  QAccessibleInterface* cell = table->cellAt(shownRow, current.column());
+  if (cell == nullptr) return;
+  QAccessibleEvent focus(FTree, QAccessible::Focus);
+  focus.setChild(list->indexOfChild(cell));
+  QAccessible::updateAccessibility(&focus);
+}
+
 void TInspectorView::GuardWheel(QWidget* editor) {
   editor->installEventFilter(this);
   for (QWidget* child : editor->findChildren<QWidget*>()) child->installEventFilter(this);
@@ -537,6 +555,25 @@ void TInspectorView::TabOut(const QKeyEvent& key) {
 }
 
 bool TInspectorView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && watched == FTree) {
+    // The list tells where in it the keyboard stands once it has the
+    // focus (after the list's own announcement): a screen reader then
+    // speaks the current row's name and value, not just "Properties".
+    QTimer::singleShot(0, this, [this] { AnnounceCurrentRow(); });
+    return QWidget::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::KeyPress && watched == FTree) {
+    // Enter on a row opens its editor, as F2 does.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    QTreeWidgetItem* item = FTree->currentItem();
+    if (enter && key->modifiers() == Qt::NoModifier && item != nullptr &&
+        (item->flags() & Qt::ItemIsEditable)) {
+      EditRow(RowOf(item));
+      return true;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::KeyPress && watched != FTree && watched != FTree->viewport()) {
     // Inside an editor's parts (its "..." button, its list) too.
     auto* key = static_cast<QKeyEvent*>(event);

@@ -69,6 +69,8 @@ class TInspectorView : public QWidget {
   void ShowValue(QTreeWidgetItem* item, int row);
   // "HomePage: TUrlLabel", or how many are selected.
   void UpdateHeading();
+  // A focus event on the current row's cell, for screen readers.
+  void AnnounceCurrentRow();
   // Editors never see the wheel: it goes to the list, which scrolls.
   void GuardWheel(QWidget* editor);
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -710,6 +711,83 @@ TEST_F(DesignHostQt, AScreenReaderHearsComponentsByNameAndClassAndRowsAsNameAndV
   }
   EXPECT_EQ(pairs.join(" ").toStdString(),
             "Caption|www.example.org|Caption: www.example.org| Hint||Hint: | Left|16|Left: 16|");
+}
+
+// Tab into the inspector stands on a row, not in its editor: a screen
+// reader reads the row as the property's name and value (an editor that
+// opened by itself would take the focus and be announced by its value
+// alone). Arrows walk the rows; F2, Enter, typing or a click opens one.
+TEST_F(DesignHostQt, TabIntoTheInspectorStandsOnARowNamedByItsProperty) {
+  auto focus = [] { return QApplication::focusWidget(); };
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) {
+      QApplication::processEvents();
+      QApplication::sendPostedEvents();
+    }
+  };
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Tree());
+  ASSERT_NE(list, nullptr);
+  // What the list tells a screen reader has the focus in it. (The offscreen
+  // platform has no reader to take Qt's focus events: the state is checked.)
+  auto focusedInList = [&] {
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+      if (list->child(i)->state().focused) names << list->child(i)->text(QAccessible::Name);
+    return names.join(", ");
+  };
+  host->activateWindow();
+  host->SelectButton()->setFocus(Qt::TabFocusReason);
+  settle();
+  for (int i = 0; i < 4 && focus() != Tree() && !Tree()->isAncestorOf(focus()); ++i) {
+    vcl::qt::SendKey(host.get(), Qt::Key_Tab);
+    settle();
+  }
+  ASSERT_NE(focus(), nullptr);
+  ASSERT_EQ(focus(), Tree()) << focus()->metaObject()->className();
+  ASSERT_NE(Tree()->currentItem(), nullptr);
+  const QString first = Tree()->currentItem()->text(0);
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_TRUE(focusedInList().startsWith(first)) << focusedInList().toStdString();
+
+  vcl::qt::SendKey(Tree(), Qt::Key_Down);
+  settle();
+  ASSERT_EQ(focus(), Tree()) << focus()->metaObject()->className();
+  const QString second = Tree()->currentItem()->text(0);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(focusedInList().startsWith(second)) << focusedInList().toStdString();
+
+  // Each deliberate act opens the current row's editor; Escape closes it
+  // and the keyboard is on the row again.
+  const QRect cell = Tree()->visualItemRect(Tree()->currentItem());
+  const QPoint at(cell.left() + 5, cell.center().y());
+  const std::vector<std::pair<const char*, std::function<void()>>> acts = {
+      {"F2", [&] { vcl::qt::SendKey(Tree(), Qt::Key_F2); }},
+      {"Enter", [&] { vcl::qt::SendKey(Tree(), Qt::Key_Return); }},
+      {"typing", [&] { vcl::qt::SendKey(Tree(), Qt::Key_B, Qt::NoModifier, "b"); }},
+      {"click",
+       [&] {
+         QMouseEvent press(QEvent::MouseButtonPress, at, Tree()->viewport()->mapToGlobal(at),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+         QMouseEvent release(QEvent::MouseButtonRelease, at, Tree()->viewport()->mapToGlobal(at),
+                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+         QApplication::sendEvent(Tree()->viewport(), &press);
+         QApplication::sendEvent(Tree()->viewport(), &release);
+       }},
+  };
+  for (const auto& [name, act] : acts) {
+    ASSERT_EQ(focus(), Tree()) << name;
+    act();
+    settle();
+    ASSERT_NE(focus(), nullptr) << name;
+    EXPECT_TRUE(Tree()->isAncestorOf(focus()))
+        << name << ": " << focus()->metaObject()->className();
+    EXPECT_EQ(Tree()->currentItem()->text(0), second) << name;
+    vcl::qt::SendKey(focus(), Qt::Key_Escape);
+    settle();
+  }
+  EXPECT_EQ(focus(), Tree());
+  // Nothing was written by opening and closing editors.
+  EXPECT_FALSE(designer->Modified());
 }
 
 // Every pane is reached with the keyboard: Tab goes from the palette to the
