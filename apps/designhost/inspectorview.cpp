@@ -244,7 +244,11 @@ class TInspectorDelegate : public QStyledItemDelegate {
   static void SetCombo(QComboBox& combo, const QString& value) {
     const int i = combo.findText(value);
     if (i >= 0) combo.setCurrentIndex(i);
-    if (combo.isEditable()) combo.setEditText(value);
+    if (combo.isEditable()) {
+      combo.setEditText(value);
+      // Typing replaces the value, as it does in a text row's editor.
+      combo.lineEdit()->selectAll();
+    }
   }
 
   TInspectorView& FView;

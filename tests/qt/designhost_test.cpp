@@ -763,7 +763,7 @@ TEST_F(DesignHostQt, TabIntoTheInspectorStandsOnARowNamedByItsProperty) {
   const std::vector<std::pair<const char*, std::function<void()>>> acts = {
       {"F2", [&] { vcl::qt::SendKey(Tree(), Qt::Key_F2); }},
       {"Enter", [&] { vcl::qt::SendKey(Tree(), Qt::Key_Return); }},
-      {"typing", [&] { vcl::qt::SendKey(Tree(), Qt::Key_B, Qt::NoModifier, "b"); }},
+      {"typing", [&] { vcl::qt::SendKey(Tree(), Qt::Key_X, Qt::NoModifier, "x"); }},
       {"click",
        [&] {
          QMouseEvent press(QEvent::MouseButtonPress, at, Tree()->viewport()->mapToGlobal(at),
@@ -782,6 +782,13 @@ TEST_F(DesignHostQt, TabIntoTheInspectorStandsOnARowNamedByItsProperty) {
     EXPECT_TRUE(Tree()->isAncestorOf(focus()))
         << name << ": " << focus()->metaObject()->className();
     EXPECT_EQ(Tree()->currentItem()->text(0), second) << name;
+    if (std::string_view(name) == "typing") {
+      // The key typed replaces the value shown.
+      auto* combo = qobject_cast<QComboBox*>(focus());
+      auto* edit = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus());
+      ASSERT_NE(edit, nullptr) << focus()->metaObject()->className();
+      EXPECT_EQ(edit->text(), "x");
+    }
     vcl::qt::SendKey(focus(), Qt::Key_Escape);
     settle();
   }
