@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recorded_opens.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/qt/qtapp.h"
@@ -44,14 +45,9 @@ void Record(QAccessibleEvent* event) {
   gSeen->push_back(seen);
 }
 
-class DemoFormAccessible : public ::testing::Test {
+class DemoFormAccessible : public ::testing::Test, protected testing_support::TRecordedOpens {
  protected:
-  DemoFormAccessible()
-      : shell([this](std::intptr_t, const std::string&, const std::string& file, const std::string*,
-                     const std::string&, int) {
-          opened.push_back(file);
-          return vcl::SE_OK;
-        }) {
+  DemoFormAccessible() {
     form.reset(
         dynamic_cast<vcl::TForm*>(vcl::ReadComponentFromFile(EXAMPLES_DIR "/links.dfm", nullptr)));
   }
@@ -82,8 +78,6 @@ class DemoFormAccessible : public ::testing::Test {
   }
 
   TScopedUrlBase base;
-  std::vector<std::string> opened;
-  vcl::TScopedShellExecute shell;
   std::unique_ptr<vcl::TForm> form;
   QAccessibleInterface* window = nullptr;
   std::vector<TSeenEvent> seen;

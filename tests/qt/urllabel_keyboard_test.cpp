@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pixels.h"
+#include "support/recorded_opens.h"
 #include "support/urllabel_support.h"
 #include "vcl/forms.h"
 #include "vcl/qt/qtapp.h"
@@ -87,14 +88,9 @@ constexpr const char* kFormText = R"(object KeyForm: TForm
 end
 )";
 
-class LinkKeysInQt : public ::testing::Test {
+class LinkKeysInQt : public ::testing::Test, protected testing_support::TRecordedOpens {
  protected:
-  LinkKeysInQt()
-      : shell([this](std::intptr_t, const std::string&, const std::string& file, const std::string*,
-                     const std::string&, int) {
-          opened.push_back(file);
-          return vcl::SE_OK;
-        }) {
+  LinkKeysInQt() {
     form.reset(dynamic_cast<vcl::TForm*>(vcl::ReadComponentFromText(kFormText, nullptr)));
   }
   void SetUp() override {
@@ -124,8 +120,6 @@ class LinkKeysInQt : public ::testing::Test {
   }
 
   TScopedUrlBase base;
-  std::vector<std::string> opened;
-  vcl::TScopedShellExecute shell;
   std::unique_ptr<vcl::TForm> form;
   vcl::TButton* ok = nullptr;
   int okClicks = 0;

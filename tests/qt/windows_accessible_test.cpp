@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recorded_opens.h"
 #include "support/urllabel_support.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
@@ -141,14 +142,9 @@ end
 )";
 
 // A shown form with one link that has the keyboard focus.
-class WindowsAccessible : public ::testing::Test {
+class WindowsAccessible : public ::testing::Test, protected testing_support::TRecordedOpens {
  protected:
-  WindowsAccessible()
-      : shell([this](std::intptr_t, const std::string&, const std::string& file, const std::string*,
-                     const std::string&, int) {
-          opened.push_back(file);
-          return vcl::SE_OK;
-        }) {
+  WindowsAccessible() {
     form.reset(dynamic_cast<vcl::TForm*>(vcl::ReadComponentFromText(kFormText, nullptr)));
   }
   void SetUp() override {
@@ -187,8 +183,6 @@ class WindowsAccessible : public ::testing::Test {
   }
 
   TScopedUrlBase base;
-  std::vector<std::string> opened;
-  vcl::TScopedShellExecute shell;
   std::unique_ptr<vcl::TForm> form;
   QWidget* window = nullptr;
 };

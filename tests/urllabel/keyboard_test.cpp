@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recorded_opens.h"
 #include "support/recording_backend.h"
 #include "support/urllabel_support.h"
 #include "vcl/extctrls.h"
@@ -28,15 +29,9 @@ using vcl::TAccessibleChange;
 
 namespace {
 
-class LinkKeys : public ::testing::Test {
+class LinkKeys : public ::testing::Test, protected testing_support::TRecordedOpens {
  protected:
-  LinkKeys()
-      : use(backend),
-        shell([this](std::intptr_t, const std::string&, const std::string& file, const std::string*,
-                     const std::string&, int) {
-          opened.push_back(file);
-          return vcl::SE_OK;
-        }) {
+  LinkKeys() : use(backend) {
     form->Font()->setHeight(-11);
     link = Link("Home", "www.example.org", 10, 20);
   }
@@ -78,8 +73,6 @@ class LinkKeys : public ::testing::Test {
   vcl::TRecordingBackend backend;
   vcl::TScopedBackend use;
   TScopedUrlBase base;
-  std::vector<std::string> opened;
-  vcl::TScopedShellExecute shell;
   std::unique_ptr<vcl::TForm> form = std::make_unique<vcl::TForm>(nullptr);
   TUrlLabel* link;
 };
