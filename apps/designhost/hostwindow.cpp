@@ -25,8 +25,8 @@
 #include <algorithm>
 
 #include "formdesigner.h"
-#include "inspectorview.h"
 #include "picturedialog.h"
+#include "propertytree.h"
 #include "vcl/graphics.h"
 #include "vcl/moduleinfo.h"
 #include "vcl/sysutils.h"

@@ -1,4 +1,4 @@
-#include "inspectorview.h"
+#include "propertytree.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -40,8 +40,8 @@
 
 #include "formdesigner.h"
 #include "hostwindow.h"
-#include "inspectorview.h"
 #include "picturedialog.h"
+#include "propertytree.h"
 #include "support/link_modules.h"
 #include "urllabel/urllabel.h"
 #include "vcl/designintf.h"
