@@ -16,6 +16,7 @@
 
 #include "qtconvert.h"
 #include "qtfonts.h"
+#include "qtglyphs.h"
 #include "vcl/limits.h"
 #include "vcl/private/paintedpicture.h"
 
@@ -351,7 +352,7 @@ void TQtCanvasDevice::IntersectClip(const TRect& rect) {
   FState.Clip = FState.Clip ? *FState.Clip & r : r;
 }
 
-std::optional<TRect> TQtCanvasDevice::VisibleBounds() const {
+std::optional<QRect> TQtCanvasDevice::PainterVisibleRect() const {
   // A transformed painter draws elsewhere than its co-ordinates say.
   if (FPainter.device() == nullptr || FPainter.transform().type() > QTransform::TxTranslate)
     return std::nullopt;
@@ -359,7 +360,13 @@ std::optional<TRect> TQtCanvasDevice::VisibleBounds() const {
   r.translate(-FPainter.transform().map(QPoint(0, 0)));
   if (FState.Clip) r &= *FState.Clip;
   if (FOwnerClip) r &= FOwnerClip->boundingRect();
-  r.translate(-FState.Origin);
+  return r;
+}
+
+std::optional<TRect> TQtCanvasDevice::VisibleBounds() const {
+  std::optional<QRect> visible = PainterVisibleRect();
+  if (!visible) return std::nullopt;
+  QRect r = visible->translated(-FState.Origin);
   if (r.isEmpty()) return TRect{0, 0, 0, 0};
   return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
@@ -444,7 +451,10 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
   if (background) FPainter.fillRect(cellRect, ColorFor(*background));
   SetPenColor(font.Color());
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
-  for (const QGlyphRun& run : shaped.Glyphs) FPainter.drawGlyphRun(origin, run);
+  const QRect visible = PainterVisibleRect().value_or(QRect(
+      QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+  for (const QGlyphRun& run : shaped.Glyphs)
+    DrawVisibleGlyphs(FPainter, origin, run, visible, ColorFor(font.Color()));
   const TFontStyles style = font.Style();
   if (!style.Contains(fsUnderline) && !style.Contains(fsStrikeOut)) return;
   const qreal left = cell.x();

@@ -57,6 +57,9 @@ class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
   // clip costs more than most drawing, so only what would cross it gets one.
   // False when the current clip leaves nothing to draw.
   bool ClipFor(const QRect& bounds);
+  // What can be seen of the painter's device through the clip, in the
+  // painter's co-ordinates; nothing when the painter is transformed.
+  std::optional<QRect> PainterVisibleRect() const;
   void SetPainterClip(const std::optional<QRect>& clip);
   void SetPenColor(TColor color);
   void DrawShaped(TPoint at, const TShapedText& shaped, const TFont& font,
