@@ -1,5 +1,7 @@
 #include "vcl/backend.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -23,6 +25,21 @@ TPreparedText::~TPreparedText() = default;
 
 TSize TCanvasDevice::TextExtent(const TFont& font, std::string_view text) {
   return CurrentBackend().TextExtent(font, text);
+}
+
+void TCanvasDevice::IntersectClip(const std::vector<TRect>& pieces) {
+  if (pieces.empty()) {
+    IntersectClip(TRect{});
+    return;
+  }
+  TRect bounds = pieces.front();
+  for (const TRect& p : pieces) {
+    bounds.Left = std::min(bounds.Left, p.Left);
+    bounds.Top = std::min(bounds.Top, p.Top);
+    bounds.Right = std::max(bounds.Right, p.Right);
+    bounds.Bottom = std::max(bounds.Bottom, p.Bottom);
+  }
+  IntersectClip(bounds);
 }
 
 void TCanvasDevice::DrawFocusRect(const TRect& rect, TColor color) {

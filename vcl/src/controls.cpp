@@ -599,12 +599,77 @@ namespace {
 // the painting of the controls before it. What a control's paint reads of it
 // lies within its first bytes. Only a hint: it changes nothing.
 constexpr std::size_t kPaintAhead = 3;
+// A control cut into this many pieces or fewer is painted once for each, under
+// a rectangular clip: a device clips to a rectangle far faster than to a
+// region. Past that, its letters' outlines would be traced once for each.
+constexpr std::size_t kPiecesPaintedApart = 4;
 constexpr std::size_t kControlBytes = 1024;
 
 void LoadAhead(const TControl* control) {
   if (control == nullptr) return;
   const auto* p = reinterpret_cast<const char*>(control);
   for (std::size_t i = 0; i < kControlBytes; i += 64) __builtin_prefetch(p + i);
+}
+}  // namespace
+
+namespace {
+// Where transparent controls stacked too deep are drawn (see TStackedLayers):
+// child i only in Pieces[From[i]] to Pieces[To[i] - 1], unless From is empty
+// or From[i] is kWhole.
+struct TStackPlan {
+  static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+  std::vector<TRect> Pieces;
+  std::vector<std::size_t> From, To;
+  bool Pieced(std::size_t i) const { return !From.empty() && From[i] != kWhole; }
+};
+
+// `shown`: where each child can be seen, with `opaque` ones left out.
+TStackPlan PlanStack(TCanvas& canvas, const std::vector<TGuardedPtr<TControl>>& children,
+                     const std::vector<TRect>& shown, const std::vector<bool>& opaque,
+                     const TWinControl& parent, const TRect& area) {
+  TStackPlan plan;
+  const std::size_t count = children.size();
+  auto transparent = [&](std::size_t i) {
+    const TControl* c = children[i];
+    return c != nullptr && c->Parent() == &parent && !opaque[i] && c->Visible() &&
+           !shown[i].Empty();
+  };
+  std::vector<TRect> bounds;
+  std::int64_t stacked = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!transparent(i)) continue;
+    bounds.push_back(shown[i]);
+    const TRect seen = shown[i].Intersection(area);
+    if (!seen.Empty()) stacked += std::int64_t{seen.Width()} * seen.Height();
+  }
+  // Fewer layers than that cannot use up any square's allowance.
+  if (stacked <= std::int64_t{MaxStackedLayers} * 64 * 64) return plan;
+  TStackedLayers layers(area, bounds);
+  plan.From.assign(count, TStackPlan::kWhole);
+  plan.To.assign(count, TStackPlan::kWhole);
+  std::vector<TRect> ink;
+  for (std::size_t i = count; i-- > 0;) {
+    if (!transparent(i) || !layers.Crowded(shown[i])) continue;
+    TControl* c = children[i];
+    // Where its ink lies: painted without drawing anything.
+    ink.clear();
+    if (!canvas.Device().BeginInk(ink)) break;
+    {
+      struct TEnd {
+        TCanvasDevice& Device;
+        ~TEnd() { Device.EndInk(); }
+      } end{canvas.Device()};
+      TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());
+      canvas.Device().IntersectClip(shown[i].Offset(-c->Left(), -c->Top()));
+      c->PaintInParent(canvas, area.Offset(-c->Left(), -c->Top()));
+    }
+    const std::size_t first = plan.Pieces.size();
+    if (!layers.Take(ink, shown[i], plan.Pieces)) {
+      plan.From[i] = first;
+      plan.To[i] = plan.Pieces.size();
+    }
+  }
+  return plan;
 }
 }  // namespace
 
@@ -620,30 +685,48 @@ void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
   // What opaque controls painted later hide is not painted. Worked out
   // before any child paints; a child that resizes as it paints invalidates
   // what it leaves, so a later paint shows what it uncovered.
-  std::vector<TRect> shown;
+  std::vector<TRect> shown(count);
+  std::vector<bool> opaque(count);
   {
     const TRect client = ClientRect();
-    std::vector<TRect> rects(count);
-    std::vector<bool> opaque(count);
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
       const TControl* c = children[i];
-      rects[i] = c->BoundsRect().Intersection(client);
+      shown[i] = c->BoundsRect().Intersection(client);
       opaque[i] = c->ControlStyle().Contains(csOpaque);
       any = any || opaque[i];
     }
-    if (any) shown = UncoveredBounds(rects, opaque);
+    if (any) shown = UncoveredBounds(shown, opaque);
   }
+  const TStackPlan stack = PlanStack(canvas, children, shown, opaque, *this, area);
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kPaintAhead < count) LoadAhead(children[i + kPaintAhead]);
     TControl* c = children[i];
     if (c == nullptr || c->Parent() != this) continue;
     if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
-    if (!shown.empty() && shown[i].Empty()) continue;
+    if (shown[i].Empty()) continue;
+    const bool pieced = stack.Pieced(i);
+    if (pieced && stack.From[i] == stack.To[i]) continue;
     TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());
-    if (!shown.empty() && shown[i] != c->BoundsRect())
+    if (shown[i] != c->BoundsRect())
       canvas.Device().IntersectClip(shown[i].Offset(-c->Left(), -c->Top()));
-    c->PaintInParent(canvas, area.Offset(-c->Left(), -c->Top()));
+    const TRect childArea = area.Offset(-c->Left(), -c->Top());
+    if (!pieced) {
+      c->PaintInParent(canvas, childArea);
+    } else if (stack.To[i] - stack.From[i] <= kPiecesPaintedApart) {
+      for (std::size_t p = stack.From[i]; p < stack.To[i]; ++p) {
+        canvas.Device().Save();
+        canvas.Device().IntersectClip(stack.Pieces[p].Offset(-c->Left(), -c->Top()));
+        c->PaintInParent(canvas, childArea);
+        canvas.Device().Restore();
+      }
+    } else {
+      std::vector<TRect> own(stack.Pieces.begin() + static_cast<std::ptrdiff_t>(stack.From[i]),
+                             stack.Pieces.begin() + static_cast<std::ptrdiff_t>(stack.To[i]));
+      for (TRect& p : own) p = p.Offset(-c->Left(), -c->Top());
+      canvas.Device().IntersectClip(own);
+      c->PaintInParent(canvas, childArea);
+    }
   }
 }
 

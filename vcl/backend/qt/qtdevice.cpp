@@ -352,6 +352,15 @@ void TQtCanvasDevice::IntersectClip(const TRect& rect) {
   FState.Clip = FState.Clip ? *FState.Clip & r : r;
 }
 
+void TQtCanvasDevice::IntersectClip(const std::vector<TRect>& pieces) {
+  QRegion region;
+  for (const TRect& p : pieces)
+    region += QRect(p.Left, p.Top, p.Width(), p.Height()).translated(FState.Origin);
+  if (FState.Pieces) region &= *FState.Pieces;
+  FState.Clip = FState.Clip ? *FState.Clip & region.boundingRect() : region.boundingRect();
+  FState.Pieces = std::make_shared<const QRegion>(std::move(region));
+}
+
 std::optional<QRect> TQtCanvasDevice::PainterVisibleRect() const {
   // A transformed painter draws elsewhere than its co-ordinates say.
   if (FPainter.device() == nullptr || FPainter.transform().type() > QTransform::TxTranslate)
@@ -377,6 +386,11 @@ bool TQtCanvasDevice::ClipFor(const QRect& bounds) {
     return true;
   }
   if (FState.Clip->isEmpty()) return false;
+  if (FState.Pieces) {
+    if (!bounds.isEmpty() && !FState.Pieces->intersects(bounds & *FState.Clip)) return false;
+    SetPainterClip(FState.Clip, FState.Pieces);
+    return true;
+  }
   if (bounds.isEmpty() || FState.Clip->contains(bounds))
     SetPainterClip(std::nullopt);
   else
@@ -384,10 +398,16 @@ bool TQtCanvasDevice::ClipFor(const QRect& bounds) {
   return true;
 }
 
-void TQtCanvasDevice::SetPainterClip(const std::optional<QRect>& clip) {
-  if (clip == FApplied) return;
+void TQtCanvasDevice::SetPainterClip(const std::optional<QRect>& clip,
+                                     const std::shared_ptr<const QRegion>& pieces) {
+  if (clip == FApplied && pieces == FAppliedPieces) return;
   FApplied = clip;
-  if (!FApplied) {
+  FAppliedPieces = pieces;
+  if (FAppliedPieces && FApplied) {
+    QRegion region = FAppliedPieces->intersected(*FApplied);
+    if (FOwnerClip) region &= *FOwnerClip;
+    FPainter.setClipRegion(region);
+  } else if (!FApplied) {
     if (FOwnerClip)
       FPainter.setClipRegion(*FOwnerClip);
     else
@@ -401,6 +421,53 @@ void TQtCanvasDevice::SetPainterClip(const std::optional<QRect>& clip) {
   }
 }
 
+bool TQtCanvasDevice::BeginInk(std::vector<TRect>& boxes) {
+  // A window nested in the control whose ink is recorded adds to its list.
+  if (FInk != nullptr) return false;
+  FInk = &boxes;
+  FInkOrigin = FState.Origin;
+  return true;
+}
+
+void TQtCanvasDevice::AddInk(const QRect& box) {
+  QRect r = FState.Clip ? box & *FState.Clip : box;
+  if (r.isEmpty()) return;
+  r.translate(-FInkOrigin);
+  FInk->push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+}
+
+// Each letter's box: a run's box holds the space between its letters and
+// words, and the room above small letters.
+void TQtCanvasDevice::AddShapedInk(QPoint cell, int baseline, const TShapedText& shaped,
+                                   const TFont& font, bool background) {
+  if (background) {
+    AddInk(QRect(cell.x(), cell.y(), shaped.Width, shaped.FontHeight));
+    return;
+  }
+  const QPointF origin(cell.x(), baseline - shaped.Ascent);
+  const QRect seen = PainterVisibleRect().value_or(QRect(
+      QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+  for (const QGlyphRun& run : shaped.Glyphs) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      const QRect box =
+          raw.boundingRect(glyphs[i]).translated(origin + positions[i]).toAlignedRect();
+      if (box.intersects(seen)) AddInk(box);
+    }
+  }
+  const TFontStyles style = font.Style();
+  const int w = static_cast<int>(std::ceil(shaped.LineWidth)) + 1;
+  const int width = static_cast<int>(std::ceil(shaped.Advance));
+  if (style.Contains(fsUnderline))
+    AddInk(QRect(cell.x(), baseline + static_cast<int>(std::floor(shaped.UnderlineY)) - w, width,
+                 2 * w));
+  if (style.Contains(fsStrikeOut))
+    AddInk(QRect(cell.x(), baseline + static_cast<int>(std::floor(shaped.StrikeOutY)) - w, width,
+                 2 * w));
+}
+
 void TQtCanvasDevice::SetPenColor(TColor color) {
   if (FPenColor == color) return;
   FPenColor = color;
@@ -412,6 +479,14 @@ void TQtCanvasDevice::FillRect(const TRect& rect, TColor color) {
   QRect r = QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).translated(FState.Origin);
   if (FState.Clip) r &= *FState.Clip;
   if (r.isEmpty()) return;
+  if (FInk != nullptr) {
+    AddInk(r);
+    return;
+  }
+  if (FState.Pieces) {
+    if (ClipFor(r)) FPainter.fillRect(r, ColorFor(color));
+    return;
+  }
   SetPainterClip(std::nullopt);
   FPainter.fillRect(r, ColorFor(color));
 }
@@ -446,6 +521,10 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
   if (background) {
     cellRect = QRect(cell.x(), cell.y(), shaped.Width, shaped.FontHeight);
     bounds |= cellRect;
+  }
+  if (FInk != nullptr) {
+    AddShapedInk(cell, baseline, shaped, font, background.has_value());
+    return;
   }
   if (!ClipFor(bounds)) return;
   if (background) FPainter.fillRect(cellRect, ColorFor(*background));
@@ -509,6 +588,10 @@ std::shared_ptr<const QImage> ImageOf(const TBitmap& bitmap, std::optional<TColo
 void TQtCanvasDevice::DrawBitmap(TPoint at, const TBitmap& bitmap,
                                  std::optional<TColor> transparent) {
   const QPoint topLeft = QPoint(at.X, at.Y) + FState.Origin;
+  if (FInk != nullptr) {
+    AddInk(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())));
+    return;
+  }
   if (!ClipFor(QRect(topLeft, QSize(bitmap.Width(), bitmap.Height())))) return;
   FPainter.drawImage(topLeft, *ImageOf(bitmap, transparent));
 }

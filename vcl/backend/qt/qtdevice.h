@@ -44,12 +44,17 @@ class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
   void Restore() override;
   void Translate(int dx, int dy) override { FState.Origin += QPoint(dx, dy); }
   void IntersectClip(const TRect& rect) override;
+  void IntersectClip(const std::vector<TRect>& pieces) override;
   std::optional<TRect> VisibleBounds() const override;
+  bool BeginInk(std::vector<TRect>& boxes) override;
+  void EndInk() override { FInk = nullptr; }
 
  private:
   struct TState {
     QPoint Origin;
     std::optional<QRect> Clip;  // in the painter's co-ordinates
+    // Pieces the clip is cut to, within it; shared by the saved states.
+    std::shared_ptr<const QRegion> Pieces;
   };
   // Gives the painter the clip that drawing inside `bounds` (painter
   // co-ordinates) needs: nothing beyond the owner's when `bounds` lie inside
@@ -60,8 +65,13 @@ class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
   // What can be seen of the painter's device through the clip, in the
   // painter's co-ordinates; nothing when the painter is transformed.
   std::optional<QRect> PainterVisibleRect() const;
-  void SetPainterClip(const std::optional<QRect>& clip);
+  void SetPainterClip(const std::optional<QRect>& clip,
+                      const std::shared_ptr<const QRegion>& pieces = nullptr);
   void SetPenColor(TColor color);
+  // While ink is recorded: adds `box` (painter co-ordinates) cut to the clip.
+  void AddInk(const QRect& box);
+  void AddShapedInk(QPoint cell, int baseline, const TShapedText& shaped, const TFont& font,
+                    bool background);
   void DrawShaped(TPoint at, const TShapedText& shaped, const TFont& font,
                   std::optional<TColor> background);
 
@@ -76,7 +86,10 @@ class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
   std::vector<TState> FDeeper;
   std::size_t FDepth = 0;
   std::optional<QRect> FApplied;  // the clip the painter has, beyond the owner's
+  std::shared_ptr<const QRegion> FAppliedPieces;
   std::optional<TColor> FPenColor;
+  std::vector<TRect>* FInk = nullptr;  // see BeginInk
+  QPoint FInkOrigin;
 };
 
 // A text shaped in one font for drawing again by any Qt canvas device.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vcl/controls.h"
 #include "vcl/export.h"
@@ -86,11 +87,22 @@ class VCL_EXPORT TCanvasDevice {
   virtual void Restore() = 0;
   virtual void Translate(int dx, int dy) = 0;
   virtual void IntersectClip(const TRect& rect) = 0;
+  // The clip cut to pieces that do not overlap. A device that cannot cut to
+  // pieces keeps their bounds: it draws more, never less.
+  virtual void IntersectClip(const std::vector<TRect>& pieces);
   // The part of the surface that drawing can reach now (the surface within
   // the current clip), relative to the current origin; nullopt where the
   // device cannot tell, and everything may be seen. Text beyond it is
   // neither measured in full nor drawn.
   virtual std::optional<TRect> VisibleBounds() const { return std::nullopt; }
+
+  // Between BeginInk and EndInk nothing is drawn: each drawing call adds to
+  // `boxes` the box it would leave ink in (for text, the box of its letters,
+  // not of its line cell), cut to the clip, relative to the origin when
+  // BeginInk was called. False, and nothing changes, where the device cannot
+  // tell.
+  virtual bool BeginInk(std::vector<TRect>& /*boxes*/) { return false; }
+  virtual void EndInk() {}
 };
 
 // The platform's window behind a windowed control. The control creates it

@@ -32,6 +32,13 @@ inline constexpr int MaxCoordinate = 4 * 1024 * 1024;
 // Font heights in pixels, either sign: taller than any screen.
 inline constexpr int MaxFontHeight = 4096;
 
+// Transparent controls drawn over one spot of a window, counted in area:
+// where those stacked on a square of the window add up to more than this many
+// times its area, the ones deepest in the stack are not drawn there. Each
+// layer costs its area to draw, so a form within the other limits could ask
+// for a hundred thousand layers; real forms stack two or three.
+inline constexpr int MaxStackedLayers = 32;
+
 // A picture: 4096 x 4096 pixels at 4 bytes each is 64 MB.
 inline constexpr std::int64_t MaxPicturePixels = std::int64_t{4096} * 4096;
 
