@@ -10,6 +10,9 @@
 //                same labels at -11
 //   TallTransparentLabels  the same labels transparent: nothing they cover is
 //                hidden, so each one's letters are drawn over the ones below
+//                (about a hundred layers deep on much of the form)
+//   MidTransparentLabels  the same at font height -256: too large for Qt's
+//                glyph cache, small enough for many letters to be seen
 //   LongLink     one link with an 8 MiB caption, against links of ordinary
 //                captions filling the same 8 MiB (stacked 28 deep in a grid
 //                of 40 x 75; links are transparent, so each one is drawn)
@@ -136,6 +139,7 @@ void ReadAndRender(benchmark::State& state, const std::string& text) {
 
 PAIR(TallLabels, TallLabels(-4096), TallLabels(-11))
 PAIR(TallTransparentLabels, TallLabels(-4096, true), TallLabels(-11, true))
+PAIR(MidTransparentLabels, TallLabels(-256, true), TallLabels(-11, true))
 PAIR(LongLink, LongLink(), PlainLinks(LongLink().size()))
 PAIR(OpaqueLinks, PlainLinks(0, 62000, true), PlainLinks(0, 62000))
 PAIR(LongLabel, LongLabel(), PlainForm(LongLabel().size()))

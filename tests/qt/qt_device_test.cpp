@@ -7,10 +7,13 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pixels.h"
 #include "qtconvert.h"
 #include "qtdevice.h"
 #include "qtfonts.h"
@@ -239,6 +242,115 @@ TEST(QtCanvasDevice, KeptTextsStayRightWhileManyMoreAreMade) {
         DifferentPixels(DrawnByDevice(font, text, {3, 2}, true), DrawnByQt(font, text, {3, 2})), 0)
         << text;
   }
+}
+
+// Letters too large for Qt's own glyph cache are drawn from pictures the
+// device keeps, and letters outside what can be seen are not drawn: the text
+// must still look as Qt draws it, whatever the letter's place to a fraction
+// of a pixel (the advances put letters between pixels).
+TEST(QtCanvasDevice, LargeLettersLookAsQtDrawsThem) {
+  const QSize size(900, 700);
+  const std::string text = "Ag&j W";
+  for (const int height : {-90, -300, -1100}) {
+    for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsItalic, fsUnderline}}) {
+      TFont font;
+      font.setName("DejaVu Sans");
+      font.setHeight(height);
+      font.setStyle(style);
+      font.setColor(clNavy);
+      for (const TPoint at : {TPoint{3, 2}, TPoint{-150, 40}, TPoint{500, 300}}) {
+        SCOPED_TRACE("height " + std::to_string(height) + " style " +
+                     std::to_string(style.ToBits()) + " at " + std::to_string(at.X));
+        QImage byQt(size, QImage::Format_RGB32);
+        byQt.fill(Qt::white);
+        {
+          QPainter painter(&byQt);
+          const TResolvedFont& resolved = ResolveFont(font);
+          painter.setFont(resolved.Font);
+          painter.setPen(ColorFor(font.Color()));
+          painter.drawText(at.X, at.Y + resolved.Metrics.ascent(), QString::fromStdString(text));
+        }
+        QImage byDevice(size, QImage::Format_RGB32);
+        byDevice.fill(Qt::white);
+        {
+          QPainter painter(&byDevice);
+          TQtCanvasDevice device(painter);
+          device.DrawTextRun(at, text, font, std::nullopt);
+        }
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+          for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = byQt.pixel(x, y), b = byDevice.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+          }
+        // Rounding of a blended edge, no more.
+        EXPECT_LE(worst, 2);
+        EXPECT_LT(testing_support::CountNear(byDevice, byDevice.rect(), Qt::white),
+                  size.width() * size.height());
+      }
+    }
+  }
+}
+
+// While ink is recorded nothing is drawn, and a text leaves one box for each
+// letter (none for spaces), relative to the origin when recording began.
+TEST(QtCanvasDevice, InkIsRecordedLetterByLetterWithoutDrawing) {
+  QImage image = Blank();
+  {
+    QPainter painter(&image);
+    TQtCanvasDevice device(painter);
+    device.Translate(10, 5);
+    device.IntersectClip({0, 0, 300, 50});
+    std::vector<TRect> boxes, nested;
+    ASSERT_TRUE(device.BeginInk(boxes));
+    EXPECT_FALSE(device.BeginInk(nested));
+    device.Save();
+    device.Translate(5, 0);
+    TFont font;
+    font.setName("DejaVu Sans");
+    font.setHeight(-30);
+    device.DrawTextRun({0, 0}, "I      I", font, std::nullopt);
+    device.FillRect({-100, 0, 10, 10}, clRed);
+    device.Restore();
+    device.EndInk();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_GE(boxes[0].Left, 5);
+    EXPECT_GT(boxes[1].Left - boxes[0].Right, 30);
+    EXPECT_EQ(boxes[2], (TRect{0, 0, 15, 10}));  // cut to the clip
+    EXPECT_TRUE(nested.empty());
+    // Drawing again after the recording.
+    device.FillRect({0, 0, 2, 2}, clRed);
+  }
+  EXPECT_EQ(testing_support::CountNear(image, image.rect(), Qt::white, 0),
+            image.width() * image.height() - 4);
+}
+
+// A clip cut to pieces: fills and letters reach only into the pieces, and a
+// restore gives back the whole clip.
+TEST(QtCanvasDevice, ClipCutToPiecesLetsDrawingOnlyIntoThem) {
+  QImage image = Blank();
+  {
+    QPainter painter(&image);
+    TQtCanvasDevice device(painter);
+    device.Translate(10, 0);
+    device.Save();
+    device.IntersectClip(std::vector<TRect>{{0, 0, 10, 20}, {20, 0, 30, 20}, {0, 40, 300, 60}});
+    device.FillRect({0, 0, 40, 20}, clRed);
+    TFont font;
+    font.setName("DejaVu Sans");
+    font.setHeight(-16);
+    device.DrawTextRun({0, 22}, "MMMMMMMMMMMM", font, std::nullopt);  // between the pieces
+    device.Restore();
+    device.FillRect({0, 20, 2, 22}, clBlue);
+  }
+  const QRgb red = ColorFor(clRed).rgb(), blue = ColorFor(clBlue).rgb();
+  EXPECT_EQ(image.pixel(15, 10), red);
+  EXPECT_EQ(image.pixel(35, 10), red);
+  EXPECT_EQ(image.pixel(25, 10), Blank().pixel(0, 0));
+  EXPECT_EQ(image.pixel(45, 10), Blank().pixel(0, 0));
+  EXPECT_EQ(image.pixel(11, 21), blue);
+  EXPECT_EQ(testing_support::CountNear(image, QRect(0, 20, 320, 20), Qt::white, 0), 320 * 20 - 4);
 }
 
 }  // namespace

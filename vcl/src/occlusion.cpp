@@ -150,10 +150,15 @@ TStackedLayers::TStackedLayers(const TRect& area, const std::vector<TRect>& boun
   FColumns = static_cast<int>((std::int64_t{area.Width()} + (1 << FShift) - 1) >> FShift);
   FRows = static_cast<int>((std::int64_t{area.Height()} + (1 << FShift) - 1) >> FShift);
   FWords = (FColumns + 63) / 64;
-  const std::int64_t allowance = std::int64_t{MaxStackedLayers} << (2 * FShift);
   const std::size_t squares = static_cast<std::size_t>(FColumns) * static_cast<std::size_t>(FRows);
   const std::size_t words = static_cast<std::size_t>(FWords) * static_cast<std::size_t>(FRows);
-  FLeft.assign(squares, allowance);
+  // Squares on the right and bottom edges may be cut short by the area.
+  FLeft.resize(squares);
+  for (int y = 0; y < FRows; ++y)
+    for (int x = 0; x < FColumns; ++x) {
+      const TRect square = Square(x, y).Intersection(FArea);
+      FLeft[Index(x, y)] = std::int64_t{MaxStackedLayers} * square.Width() * square.Height();
+    }
   FOpen.assign(words, ~std::uint64_t{0});
   FCrowd.assign(words, 0);
   // Covered by bounds: what ink could take at most.
@@ -167,7 +172,7 @@ TStackedLayers::TStackedLayers(const TRect& area, const std::vector<TRect>& boun
         const TRect part = Square(x, y).Intersection(r);
         std::int64_t& c = covered[Index(x, y)];
         c += std::int64_t{part.Width()} * part.Height();
-        if (c > allowance)
+        if (c > FLeft[Index(x, y)])
           FCrowd[static_cast<std::size_t>(y) * static_cast<std::size_t>(FWords) +
                  static_cast<std::size_t>(x >> 6)] |= std::uint64_t{1} << (x & 63);
       }
