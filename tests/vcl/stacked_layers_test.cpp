@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,7 +32,9 @@ class TSolid : public TGraphicControl {
   }
 };
 
-std::int64_t Area(const TRect& r) { return r.Empty() ? 0 : std::int64_t{r.Width()} * r.Height(); }
+std::int64_t Area(const TRect& r) {
+  return r.Empty() ? 0 : std::int64_t{r.Width()} * r.Height();
+}
 
 // Keeps the clip as pieces and adds up, per colour, the area filled within
 // them; between BeginInk and EndInk it records boxes instead.
@@ -93,14 +94,8 @@ class TAreaDevice : public TCanvasDevice {
 
  private:
   static TRect Bounds(const std::vector<TRect>& pieces) {
-    if (pieces.empty()) return {};
-    TRect b = pieces.front();
-    for (const TRect& p : pieces) {
-      b.Left = std::min(b.Left, p.Left);
-      b.Top = std::min(b.Top, p.Top);
-      b.Right = std::max(b.Right, p.Right);
-      b.Bottom = std::max(b.Bottom, p.Bottom);
-    }
+    TRect b;
+    for (const TRect& p : pieces) b = b.Union(p);
     return b;
   }
   struct TState {
@@ -154,9 +149,9 @@ TEST_F(StackedLayersTest, AStackWithinTheLimitIsDrawnWholeWithoutAskingForInk) {
 // are drawn only where they reach beyond it, and one beside the stack is
 // drawn whole however deep it lies.
 TEST_F(StackedLayersTest, ControlsUnderTheLimitAreLeftOutOnlyWhereTheStackLies) {
-  Solid({400, 300, 500, 400}, 1000);           // beside the stack, deepest
-  Solid({0, 0, 320, 128}, 1001);               // reaches to the right of it
-  Solid({100, 50, 150, 100}, 1002);            // wholly under it
+  Solid({400, 300, 500, 400}, 1000);  // beside the stack, deepest
+  Solid({0, 0, 320, 128}, 1001);      // reaches to the right of it
+  Solid({100, 50, 150, 100}, 1002);   // wholly under it
   for (int i = 1; i <= 3 * MaxStackedLayers; ++i) Solid(kStack, i);
   Paint();
   for (int i = 3 * MaxStackedLayers; i > 2 * MaxStackedLayers; --i)

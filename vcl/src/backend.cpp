@@ -1,7 +1,6 @@
 #include "vcl/backend.h"
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <iostream>
 
@@ -28,20 +27,10 @@ TSize TCanvasDevice::TextExtent(const TFont& font, std::string_view text) {
 }
 
 void TCanvasDevice::IntersectClip(const std::vector<TRect>& pieces) {
-  if (pieces.empty()) {
-    IntersectClip(TRect{});
-    return;
-  }
-  TRect bounds = pieces.front();
-  for (const TRect& p : pieces) {
-    bounds.Left = std::min(bounds.Left, p.Left);
-    bounds.Top = std::min(bounds.Top, p.Top);
-    bounds.Right = std::max(bounds.Right, p.Right);
-    bounds.Bottom = std::max(bounds.Bottom, p.Bottom);
-  }
+  TRect bounds;
+  for (const TRect& p : pieces) bounds = bounds.Union(p);
   IntersectClip(bounds);
 }
-
 void TCanvasDevice::DrawFocusRect(const TRect& rect, TColor color) {
   // A checkerboard of the frame's pixels, walked clockwise from the top-left.
   const int right = rect.Right - 1;

@@ -20,6 +20,13 @@ TRect TRect::Intersection(const TRect& r) const {
   return out;
 }
 
+TRect TRect::Union(const TRect& r) const {
+  if (r.Empty()) return *this;
+  if (Empty()) return r;
+  return {std::min(Left, r.Left), std::min(Top, r.Top), std::max(Right, r.Right),
+          std::max(Bottom, r.Bottom)};
+}
+
 const TEnumTypeInfo& AlignTypeInfo() {
   static const TEnumTypeInfo info{
       "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};

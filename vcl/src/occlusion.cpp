@@ -82,14 +82,8 @@ void Subtract(const TRect& r, const TRect& cut, std::vector<TRect>& out) {
 }
 
 TRect Bounds(const std::vector<TRect>& pieces) {
-  if (pieces.empty()) return {};
-  TRect b = pieces.front();
-  for (const TRect& p : pieces) {
-    b.Left = std::min(b.Left, p.Left);
-    b.Top = std::min(b.Top, p.Top);
-    b.Right = std::max(b.Right, p.Right);
-    b.Bottom = std::max(b.Bottom, p.Bottom);
-  }
+  TRect b;
+  for (const TRect& p : pieces) b = b.Union(p);
   return b;
 }
 
@@ -139,8 +133,7 @@ namespace {
 constexpr std::int64_t kMaxSquares = 64 * 1024;
 }  // namespace
 
-TStackedLayers::TStackedLayers(const TRect& area, const std::vector<TRect>& bounds)
-    : FArea(area) {
+TStackedLayers::TStackedLayers(const TRect& area, const std::vector<TRect>& bounds) : FArea(area) {
   if (area.Empty()) return;
   auto count = [&](int shift) {
     return ((std::int64_t{area.Width()} + (1 << shift) - 1) >> shift) *
@@ -190,7 +183,8 @@ bool TStackedLayers::SpanOf(const TRect& rect, TSpan& span) const {
 
 int TStackedLayers::Next(const std::vector<std::uint64_t>& bits, int row, int from, int to,
                          bool set) const {
-  const std::uint64_t* line = &bits[static_cast<std::size_t>(row) * static_cast<std::size_t>(FWords)];
+  const std::uint64_t* line =
+      &bits[static_cast<std::size_t>(row) * static_cast<std::size_t>(FWords)];
   for (int x = from; x <= to;) {
     const std::uint64_t word = (set ? line[x >> 6] : ~line[x >> 6]) >> (x & 63);
     if (word != 0) return std::min(to + 1, x + __builtin_ctzll(word));
@@ -242,11 +236,10 @@ bool TStackedLayers::Take(const std::vector<TRect>& ink, const TRect& bounds,
     std::sort(FSquares.begin(), FSquares.end(), [](const TSquare& a, const TSquare& b) {
       return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
     });
-    FSquares.erase(std::unique(FSquares.begin(), FSquares.end(),
-                               [](const TSquare& a, const TSquare& b) {
-                                 return a.X == b.X && a.Y == b.Y;
-                               }),
-                   FSquares.end());
+    FSquares.erase(
+        std::unique(FSquares.begin(), FSquares.end(),
+                    [](const TSquare& a, const TSquare& b) { return a.X == b.X && a.Y == b.Y; }),
+        FSquares.end());
     const std::size_t first = pieces.size();
     FAbove.clear();
     for (std::size_t i = 0; i < FSquares.size();) {
@@ -265,8 +258,7 @@ bool TStackedLayers::Take(const std::vector<TRect>& ink, const TRect& bounds,
       std::size_t above = 0;
       for (TRun& run : FRow) {
         while (above < FAbove.size() && FAbove[above].From < run.From) ++above;
-        if (above < FAbove.size() && FAbove[above].From == run.From &&
-            FAbove[above].To == run.To) {
+        if (above < FAbove.size() && FAbove[above].From == run.From && FAbove[above].To == run.To) {
           run.Piece = FAbove[above].Piece;
           pieces[run.Piece].Bottom = Square(run.To, y).Bottom;
         } else {

@@ -445,8 +445,8 @@ void TQtCanvasDevice::AddShapedInk(QPoint cell, int baseline, const TShapedText&
     return;
   }
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
-  const QRect seen = PainterVisibleRect().value_or(QRect(
-      QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+  const QRect seen = PainterVisibleRect().value_or(
+      QRect(QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
   for (const QGlyphRun& run : shaped.Glyphs) {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -530,8 +530,8 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
   if (background) FPainter.fillRect(cellRect, ColorFor(*background));
   SetPenColor(font.Color());
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
-  const QRect visible = PainterVisibleRect().value_or(QRect(
-      QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+  const QRect visible = PainterVisibleRect().value_or(
+      QRect(QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
   for (const QGlyphRun& run : shaped.Glyphs)
     DrawVisibleGlyphs(FPainter, origin, run, visible, ColorFor(font.Color()));
   const TFontStyles style = font.Style();

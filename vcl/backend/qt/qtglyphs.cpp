@@ -46,7 +46,7 @@ struct TGlyphKeyHash {
 };
 
 struct TGlyphPicture {
-  QImage Image;  // premultiplied, in the letter's colour
+  QImage Image;   // premultiplied, in the letter's colour
   QPoint Offset;  // of the picture's corner from the pen position
 };
 
@@ -122,8 +122,7 @@ void DrawVisibleGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run,
   const qreal size = font.pixelSize() * std::sqrt(std::abs(painter.transform().determinant()));
   const QTransform& transform = painter.transform();
   std::ptrdiff_t fontId = -1;
-  if (size > kQtCachedSize && size <= kLargestCached &&
-      transform.type() <= QTransform::TxTranslate)
+  if (size > kQtCachedSize && size <= kLargestCached && transform.type() <= QTransform::TxTranslate)
     fontId = TGlyphPictures::Instance().FontId(font);
   const bool own = fontId >= 0;
   QList<quint32> shownGlyphs;
@@ -140,10 +139,11 @@ void DrawVisibleGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run,
     const QPointF device = transform.map(at);
     const QPointF whole(std::floor(device.x()), std::floor(device.y()));
     const QPoint step = ((device - whole) * kSubpixelSteps).toPoint();
-    const TGlyphPicture& picture = TGlyphPictures::Instance().Find(
-        static_cast<std::size_t>(fontId), glyphs[i], color, step);
+    const TGlyphPicture& picture =
+        TGlyphPictures::Instance().Find(static_cast<std::size_t>(fontId), glyphs[i], color, step);
     if (picture.Image.isNull()) continue;
-    const QPointF corner = whole + QPointF(picture.Offset) - QPointF(transform.dx(), transform.dy());
+    const QPointF corner =
+        whole + QPointF(picture.Offset) - QPointF(transform.dx(), transform.dy());
     painter.drawImage(corner, picture.Image);
   }
   if (shownGlyphs.isEmpty()) return;

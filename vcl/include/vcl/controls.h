@@ -33,6 +33,8 @@ struct VCL_EXPORT TRect {
            r.Top < Bottom;
   }
   TRect Intersection(const TRect& r) const;
+  // The smallest rectangle holding both; an empty one adds nothing.
+  TRect Union(const TRect& r) const;
   TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
   bool operator==(const TRect&) const = default;
 };
