@@ -148,11 +148,15 @@ void ShareRawFont(QGlyphRun& run) {
 // that would otherwise drop, during its first paint, entries made moments
 // earlier, and the memory freed amid the texts its controls keep scatters
 // the texts made after it (painting them then waits on memory far more).
-// The cache never holds more than two generations; texts it drops that no
+// While texts are expected (ExpectTexts), a generation holds at least that
+// many. The cache never holds more than two generations; texts it drops that no
 // control holds go, and with them the count.
 class TTextCache {
  public:
   static constexpr std::size_t kGeneration = 4096;
+
+  // See ExpectTexts.
+  void Expect(std::size_t texts) { FExpected = texts; }
 
   static TTextCache& Instance() {
     // Never destroyed at exit: glyphs must go before the application's fonts
@@ -172,7 +176,7 @@ class TTextCache {
       qAddPostRoutine(&TTextCache::ApplicationGone);
       FCleanupRegistered = true;
     }
-    if (FCurrent.size() >= std::max(kGeneration, 2 * TShapedText::KeptCount())) {
+    if (FCurrent.size() >= std::max({kGeneration, 2 * TShapedText::KeptCount(), FExpected})) {
       FOlder = std::move(FCurrent);
       FCurrent.clear();
     }
@@ -211,6 +215,7 @@ class TTextCache {
   TMap FOlder;
   TEntry* FLast = nullptr;
   bool FCleanupRegistered = false;
+  std::size_t FExpected = 0;
 };
 
 void Shape(TShapedText& shaped, const TResolvedFont& resolved, std::string_view text) {
@@ -288,6 +293,10 @@ int Measure(const TResolvedFont& resolved, std::string_view text) {
 }
 
 }  // namespace
+
+void ExpectTexts(std::size_t texts) {
+  TTextCache::Instance().Expect(texts);
+}
 
 int TextWidth(const TFont& font, std::string_view text) {
   if (text.empty()) return 0;

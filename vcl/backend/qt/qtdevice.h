@@ -84,4 +84,10 @@ VCL_EXPORT std::shared_ptr<const TPreparedText> PrepareText(const TFont& font,
 // remembered with their layout, so painting the same texts again shapes nothing.
 VCL_EXPORT int TextWidth(const TFont& font, std::string_view text);
 
+// Texts measured before any is drawn, as when every control of a form takes
+// its size before the form is painted, are remembered until they are drawn
+// while no more than `texts` are measured in between; 0 leaves the cache to
+// size itself by the texts that controls keep.
+VCL_EXPORT void ExpectTexts(std::size_t texts);
+
 }  // namespace vcl::qt
