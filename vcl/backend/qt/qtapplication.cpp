@@ -106,7 +106,7 @@ void CollectBounds(const TWinControl& window, std::vector<TRect>& out) {
 
 // Paints each window that rendering `window` would paint, with nothing to
 // be seen: controls that size themselves as they paint take their size,
-// while no text is laid out or drawn. The render that follows then paints
+// while no text is shaped or drawn. The render that follows then paints
 // each control once, at its size, instead of once more after it has changed.
 void PaintUnseen(TFormWindow& window) {
   QImage unseen(1, 1, QImage::Format_RGB32);
