@@ -148,6 +148,27 @@ TEST_F(UrlLabelPixels, TextInTheLinkOrVisitedColourUnderlinedAcrossItsWidth) {
   }
 }
 
+// A render sizes the links before it paints them; what it shows is what a
+// form read with the link's new caption shows, after any change.
+TEST_F(UrlLabelPixels, RenderShowsEachCaptionAtItsOwnSize) {
+  const QImage first = Render();
+  EXPECT_EQ(Render(), first) << "rendered again unchanged";
+  for (const std::string caption : {"www.example.org/a/much/longer/address", "x.org"}) {
+    SCOPED_TRACE(caption);
+    link->setCaption(caption);
+    const QImage changed = Render();
+    std::string text = kFormText;
+    text.replace(text.find("www.example.org/start"), 21, caption);
+    std::unique_ptr<vcl::TForm> fresh(
+        dynamic_cast<vcl::TForm*>(vcl::ReadComponentFromText(text, nullptr)));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(vcl::qt::RenderFormToImage(*fresh), changed);
+    const auto* freshLink = dynamic_cast<TUrlLabel*>(fresh->FindComponent("Link"));
+    ASSERT_NE(freshLink, nullptr);
+    EXPECT_EQ(RectOf(*freshLink), RectOf(*link));
+  }
+}
+
 TEST_F(UrlLabelPixels, BackgroundFilledWithColorOnlyWhenNotTransparent) {
   link->setColor(vcl::clYellow);
   for (const bool transparent : {true, false}) {

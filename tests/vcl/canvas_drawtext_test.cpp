@@ -316,6 +316,64 @@ TEST_F(CanvasTest, KeptTextDrawsWhatDrawTextDrawsThroughEveryChange) {
   }
 }
 
+// A device that can show nothing at all, as a window painted to learn
+// its controls' sizes does.
+class TUnseenDevice : public TRecordingCanvasDevice {
+ public:
+  bool Unseen = false;
+  std::optional<TRect> VisibleBounds() const override {
+    if (Unseen) return TRect{0, 0, 0, 0};
+    return std::nullopt;
+  }
+};
+
+// Drawn where nothing can be seen, a kept text draws nothing; seen again, it
+// draws what DrawText draws, also when its text or rectangle changed unseen.
+TEST_F(CanvasTest, KeptTextDrawnUnseenDrawsNothingAndThenWhatIsSeen) {
+  const struct {
+    const char* what;
+    std::string text;
+    TRect rect;
+    bool unseen;
+  } steps[] = {
+      {"seen", "www.example.com", {4, 0, 60, 17}, false},
+      {"unseen", "www.example.com", {4, 0, 60, 17}, true},
+      {"seen again", "www.example.com", {4, 0, 60, 17}, false},
+      {"unseen, new text", "www.example.net", {4, 0, 60, 17}, true},
+      {"seen, new text", "www.example.net", {4, 0, 60, 17}, false},
+      {"unseen, narrower", "www.example.net", {4, 0, 40, 17}, true},
+      {"seen, narrower", "www.example.net", {4, 0, 40, 17}, false},
+  };
+  constexpr unsigned kFlags = DT_VCENTER | DT_END_ELLIPSIS;
+  TUnseenDevice plainDevice, keptDevice, redrawnDevice;
+  TCanvas plain(plainDevice), kept(keptDevice), redrawn(redrawnDevice);
+  for (TCanvas* c : {&plain, &kept, &redrawn}) {
+    c->Font()->setHeight(-11);
+    c->Font()->setStyle({fsUnderline});
+    c->Brush()->setStyle(bsClear);
+  }
+  TKeptText keep, redrawKeep;
+  const std::string* previous = nullptr;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (TUnseenDevice* d : {&plainDevice, &keptDevice, &redrawnDevice}) {
+      d->Unseen = step.unseen;
+      d->Calls.clear();
+    }
+    TRect plainRect = step.rect, keptRect = step.rect, redrawnRect = step.rect;
+    const int plainHeight = plain.DrawText(step.text, plainRect, kFlags);
+    EXPECT_EQ(plainDevice.CallsOf(Kind::Text).empty(), step.unseen);
+    EXPECT_EQ(kept.DrawText(step.text, keptRect, kFlags, keep), plainHeight);
+    EXPECT_EQ(Describe(keptDevice.Calls), Describe(plainDevice.Calls));
+    if (previous != nullptr && *previous == step.text)
+      EXPECT_TRUE(redrawn.RedrawText(redrawnRect, kFlags, redrawKeep));
+    else
+      redrawn.DrawText(step.text, redrawnRect, kFlags, redrawKeep);
+    EXPECT_EQ(Describe(redrawnDevice.Calls), Describe(plainDevice.Calls));
+    previous = &step.text;
+  }
+}
+
 TEST_F(CanvasTest, FillRectHonoursTheBrushStyle) {
   canvas.Brush()->setColor(clBtnFace);
   canvas.FillRect({0, 0, 10, 10});

@@ -606,10 +606,6 @@ namespace {
 // the painting of the controls before it. What a control's paint reads of it
 // lies within its first bytes. Only a hint: it changes nothing.
 constexpr std::size_t kPaintAhead = 3;
-// A control cut into this many pieces or fewer is painted once for each, under
-// a rectangular clip: a device clips to a rectangle far faster than to a
-// region. Past that, its letters' outlines would be traced once for each.
-constexpr std::size_t kPiecesPaintedApart = 4;
 constexpr std::size_t kControlBytes = 1024;
 
 void LoadAhead(const TControl* control) {
@@ -651,7 +647,13 @@ TStackPlan PlanStack(TCanvas& canvas, const std::vector<TGuardedPtr<TControl>>& 
   }
   // Fewer layers than that cannot use up any square's allowance.
   if (stacked <= std::int64_t{MaxStackedLayers} * 64 * 64) return plan;
-  TStackedLayers layers(area, bounds);
+  // Only what can be seen is worth the allowance (a paint that shows
+  // nothing, such as the one that lets controls take their size, asks none).
+  TRect seen = area;
+  if (const std::optional<TRect> visible = canvas.Device().VisibleBounds())
+    seen = seen.Intersection(*visible);
+  if (seen.Empty()) return plan;
+  TStackedLayers layers(seen, bounds);
   plan.From.assign(count, TStackPlan::kWhole);
   plan.To.assign(count, TStackPlan::kWhole);
   std::vector<TRect> ink;
@@ -717,23 +719,13 @@ void TWinControl::PaintWindow(TCanvas& canvas, const TRect& region) {
     TCanvas::TOriginGuard guard(canvas, c->Left(), c->Top(), c->Width(), c->Height());
     if (shown[i] != c->BoundsRect())
       canvas.Device().IntersectClip(shown[i].Offset(-c->Left(), -c->Top()));
-    const TRect childArea = area.Offset(-c->Left(), -c->Top());
-    if (!pieced) {
-      c->PaintInParent(canvas, childArea);
-    } else if (stack.To[i] - stack.From[i] <= kPiecesPaintedApart) {
-      for (std::size_t p = stack.From[i]; p < stack.To[i]; ++p) {
-        canvas.Device().Save();
-        canvas.Device().IntersectClip(stack.Pieces[p].Offset(-c->Left(), -c->Top()));
-        c->PaintInParent(canvas, childArea);
-        canvas.Device().Restore();
-      }
-    } else {
+    if (pieced) {
       std::vector<TRect> own(stack.Pieces.begin() + static_cast<std::ptrdiff_t>(stack.From[i]),
                              stack.Pieces.begin() + static_cast<std::ptrdiff_t>(stack.To[i]));
       for (TRect& p : own) p = p.Offset(-c->Left(), -c->Top());
       canvas.Device().IntersectClip(own);
-      c->PaintInParent(canvas, childArea);
     }
+    c->PaintInParent(canvas, area.Offset(-c->Left(), -c->Top()));
   }
 }
 

@@ -321,12 +321,16 @@ struct TKeptText::TData {
     std::shared_ptr<const TPreparedText> Prepared;
   };
 
+  // Laid out in this font and rectangle, whatever could be seen of it.
+  bool MatchesPlace(const TFont& font, unsigned flags, int width, int height) const {
+    return Valid && Backend == detail::BackendGeneration() && Flags == flags && Width == width &&
+           Height == height && FontHeight == font.Height() && FontStyle == font.Style().ToBits() &&
+           FontName == font.Name();
+  }
   // `visible`: what could be seen of the rectangle (see TCanvasDevice::VisibleBounds).
   bool MatchesLayout(const TFont& font, unsigned flags, int width, int height,
                      const TRect& visible) const {
-    return Valid && Backend == detail::BackendGeneration() && Flags == flags && Width == width &&
-           Height == height && FontHeight == font.Height() && FontStyle == font.Style().ToBits() &&
-           FontName == font.Name() &&
+    return MatchesPlace(font, flags, width, height) &&
            VisibleEdges == std::array{visible.Left, visible.Top, visible.Right, visible.Bottom};
   }
   bool Matches(const std::string& text, const TFont& font, unsigned flags, int width, int height,
@@ -387,19 +391,36 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags) {
 int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned flags, TKeptText& kept) {
   if ((flags & DT_CALCRECT) != 0) return DrawText(text, rect, flags);
   if (kept.d == nullptr) kept.d = std::make_unique<TKeptText::TData>();
-  if (!kept.d->Matches(text, *FFont, flags, rect.Width(), rect.Height(),
-                       VisibleArea(FDevice, rect, flags)))
+  const TRect visible = VisibleArea(FDevice, rect, flags);
+  if (!kept.d->Matches(text, *FFont, flags, rect.Width(), rect.Height(), visible)) {
+    if (visible.Empty() && kept.d->MatchesPlace(*FFont, flags, rect.Width(), rect.Height()) &&
+        kept.d->Text == text)
+      return DrawUnseen(rect, flags, *kept.d);
     Keep(text, rect, flags, *kept.d);
+  }
   return DrawKept(rect, flags, *kept.d);
 }
 
 bool TCanvas::RedrawText(TRect& rect, unsigned flags, TKeptText& kept) {
   if (kept.d == nullptr || !kept.d->Valid || (flags & DT_CALCRECT) != 0) return false;
-  if (!kept.d->MatchesLayout(*FFont, flags, rect.Width(), rect.Height(),
-                             VisibleArea(FDevice, rect, flags)))
+  const TRect visible = VisibleArea(FDevice, rect, flags);
+  if (!kept.d->MatchesLayout(*FFont, flags, rect.Width(), rect.Height(), visible)) {
+    if (visible.Empty() && kept.d->MatchesPlace(*FFont, flags, rect.Width(), rect.Height())) {
+      DrawUnseen(rect, flags, *kept.d);
+      return true;
+    }
     Keep(kept.d->Text, rect, flags, *kept.d);
+  }
   DrawKept(rect, flags, *kept.d);
   return true;
+}
+
+// Nothing of the text can be seen: the layout kept for what can be seen
+// stays for the next paint that shows it, instead of being laid out for
+// nothing now and laid out again then.
+int TCanvas::DrawUnseen(TRect& rect, unsigned flags, const TKeptText::TData& kept) {
+  FDevice.NoteDrawText(kept.Text, rect, flags, *FFont, *FBrush);
+  return kept.Result;
 }
 
 void TCanvas::Keep(const std::string& text, const TRect& rect, unsigned flags,

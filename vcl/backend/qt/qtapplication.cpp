@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qtbackend.h"
+#include "qtdevice.h"
 #include "qtwindows.h"
 #include "vcl/forms.h"
 #include "vcl/limits.h"
@@ -102,17 +103,52 @@ void CollectBounds(const TWinControl& window, std::vector<TRect>& out) {
     if (const auto* w = dynamic_cast<const TWinControl*>(c)) CollectBounds(*w, out);
   }
 }
+
+// Paints each window that rendering `window` would paint, with nothing to
+// be seen: controls that size themselves as they paint take their size,
+// while no text is shaped or drawn. The render that follows then paints
+// each control once, at its size, instead of once more after it has changed.
+void PaintUnseen(TFormWindow& window) {
+  QImage unseen(1, 1, QImage::Format_RGB32);
+  QPainter painter(&unseen);
+  painter.setClipRect(QRect());
+  QList<TPaintedWidget*> windows = window.findChildren<TPaintedWidget*>();
+  windows.prepend(&window);
+  for (const QPointer<TPaintedWidget> w : windows) {
+    if (w == nullptr || (w != &window && !w->isVisibleTo(&window))) continue;
+    TWinControl* control = w->Control();
+    if (control == nullptr) continue;
+    TQtCanvasDevice device(painter);
+    TCanvas canvas(device);
+    control->PaintWindow(canvas);
+  }
+}
+
+// Texts measured while a form is rendered are remembered until it is drawn.
+class TTextsExpected {
+ public:
+  explicit TTextsExpected(std::size_t texts) { ExpectTexts(texts); }
+  ~TTextsExpected() { ExpectTexts(0); }
+  TTextsExpected(const TTextsExpected&) = delete;
+  TTextsExpected& operator=(const TTextsExpected&) = delete;
+};
 }  // namespace
 
 QImage RenderFormToImage(TForm& form) {
   CheckRenderSize(form.ClientWidth(), form.ClientHeight());
   TFormWindow* window = WindowOf(form);
   window->SyncFromForm();
+  std::vector<TRect> before;
+  CollectBounds(form, before);
+  // A link measures two texts of its own as it takes its size: its address,
+  // and its whole text.
+  const TTextsExpected expected(2 * before.size());
+  PaintUnseen(*window);
   // Controls may size themselves while they paint; a window then paints
   // again. Offscreen there is no second round unless we make one, so paint
   // until the layout holds still (a few passes at most).
   for (int pass = 0;; ++pass) {
-    std::vector<TRect> before;
+    before.clear();
     CollectBounds(form, before);
     QImage image(std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1),
                  QImage::Format_RGB32);

@@ -149,11 +149,15 @@ void ShareRawFont(QGlyphRun& run) {
 // that would otherwise drop, during its first paint, entries made moments
 // earlier, and the memory freed amid the texts its controls keep scatters
 // the texts made after it (painting them then waits on memory far more).
-// The cache never holds more than two generations; texts it drops that no
+// While texts are expected (ExpectTexts), a generation holds at least that
+// many. The cache never holds more than two generations; texts it drops that no
 // control holds go, and with them the count.
 class TTextCache {
  public:
   static constexpr std::size_t kGeneration = 4096;
+
+  // See ExpectTexts.
+  void Expect(std::size_t texts) { FExpected = texts; }
 
   static TTextCache& Instance() {
     // Never destroyed at exit: glyphs must go before the application's fonts
@@ -173,7 +177,7 @@ class TTextCache {
       qAddPostRoutine(&TTextCache::ApplicationGone);
       FCleanupRegistered = true;
     }
-    if (FCurrent.size() >= std::max(kGeneration, 2 * TShapedText::KeptCount())) {
+    if (FCurrent.size() >= std::max({kGeneration, 2 * TShapedText::KeptCount(), FExpected})) {
       FOlder = std::move(FCurrent);
       FCurrent.clear();
     }
@@ -212,6 +216,7 @@ class TTextCache {
   TMap FOlder;
   TEntry* FLast = nullptr;
   bool FCleanupRegistered = false;
+  std::size_t FExpected = 0;
 };
 
 void Shape(TShapedText& shaped, const TResolvedFont& resolved, std::string_view text) {
@@ -290,6 +295,10 @@ int Measure(const TResolvedFont& resolved, std::string_view text) {
 
 }  // namespace
 
+void ExpectTexts(std::size_t texts) {
+  TTextCache::Instance().Expect(texts);
+}
+
 int TextWidth(const TFont& font, std::string_view text) {
   if (text.empty()) return 0;
   TShapedText& shaped = *TTextCache::Instance().Find(font, text);
@@ -321,6 +330,9 @@ std::shared_ptr<const TPreparedText> PrepareText(const TFont& font, std::string_
 
 TQtCanvasDevice::TQtCanvasDevice(QPainter& painter) : FPainter(painter), FOwnerPen(painter.pen()) {
   if (painter.hasClipping()) FOwnerClip = painter.clipRegion();
+  // Asked for every text: a widget answers through its screen, which costs.
+  if (painter.device() != nullptr)
+    FDeviceSize = QSize(painter.device()->width(), painter.device()->height());
 }
 
 TQtCanvasDevice::~TQtCanvasDevice() {
@@ -363,9 +375,8 @@ void TQtCanvasDevice::IntersectClip(const std::vector<TRect>& pieces) {
 
 std::optional<QRect> TQtCanvasDevice::PainterVisibleRect() const {
   // A transformed painter draws elsewhere than its co-ordinates say.
-  if (FPainter.device() == nullptr || FPainter.transform().type() > QTransform::TxTranslate)
-    return std::nullopt;
-  QRect r(QPoint(0, 0), QSize(FPainter.device()->width(), FPainter.device()->height()));
+  if (!FDeviceSize || FPainter.transform().type() > QTransform::TxTranslate) return std::nullopt;
+  QRect r(QPoint(0, 0), *FDeviceSize);
   r.translate(-FPainter.transform().map(QPoint(0, 0)));
   if (FState.Clip) r &= *FState.Clip;
   if (FOwnerClip) r &= FOwnerClip->boundingRect();
@@ -483,12 +494,13 @@ void TQtCanvasDevice::FillRect(const TRect& rect, TColor color) {
     AddInk(r);
     return;
   }
-  if (FState.Pieces) {
-    if (ClipFor(r)) FPainter.fillRect(r, ColorFor(color));
+  SetPainterClip(std::nullopt);
+  if (!FState.Pieces) {
+    FPainter.fillRect(r, ColorFor(color));
     return;
   }
-  SetPainterClip(std::nullopt);
-  FPainter.fillRect(r, ColorFor(color));
+  for (const QRect& piece : *FState.Pieces)
+    if (const QRect part = r & piece; !part.isEmpty()) FPainter.fillRect(part, ColorFor(color));
 }
 
 void TQtCanvasDevice::DrawTextRun(TPoint at, std::string_view text, const TFont& font,
@@ -527,15 +539,38 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
     return;
   }
   if (!ClipFor(bounds)) return;
-  if (background) FPainter.fillRect(cellRect, ColorFor(*background));
+  // Cut to pieces, the background and the letters' pictures are cut here;
+  // Qt's own letters and the lines get the pieces as the painter's clip.
+  const QRegion* pieces = FState.Pieces.get();
+  if (pieces != nullptr) SetPainterClip(FState.Clip);
+  if (background) {
+    if (pieces == nullptr) {
+      FPainter.fillRect(cellRect, ColorFor(*background));
+    } else {
+      for (const QRect& piece : *pieces)
+        if (const QRect part = cellRect & piece & *FState.Clip; !part.isEmpty())
+          FPainter.fillRect(part, ColorFor(*background));
+    }
+  }
   SetPenColor(font.Color());
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
   const QRect visible = PainterVisibleRect().value_or(
       QRect(QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
-  for (const QGlyphRun& run : shaped.Glyphs)
-    DrawVisibleGlyphs(FPainter, origin, run, visible, ColorFor(font.Color()));
   const TFontStyles style = font.Style();
-  if (!style.Contains(fsUnderline) && !style.Contains(fsStrikeOut)) return;
+  const bool lines = style.Contains(fsUnderline) || style.Contains(fsStrikeOut);
+  bool clippedToPieces = false;
+  for (const QGlyphRun& run : shaped.Glyphs) {
+    const QGlyphRun rest =
+        DrawGlyphPictures(FPainter, origin, run, visible, ColorFor(font.Color()), pieces);
+    if (rest.glyphIndexes().isEmpty()) continue;
+    if (pieces != nullptr && !clippedToPieces) {
+      SetPainterClip(FState.Clip, FState.Pieces);
+      clippedToPieces = true;
+    }
+    FPainter.drawGlyphRun(origin, rest);
+  }
+  if (!lines) return;
+  if (pieces != nullptr) SetPainterClip(FState.Clip, FState.Pieces);
   const qreal left = cell.x();
   const qreal right = std::floor(left + shaped.Advance);
   const qreal w = shaped.LineWidth;

@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
 #include <array>
 #include <memory>
 #include <optional>
@@ -77,6 +78,7 @@ class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
 
   QPainter& FPainter;
   std::optional<QRegion> FOwnerClip;  // the painter's clip when it was handed over
+  std::optional<QSize> FDeviceSize;   // of the painter's device, if it has one
   QPen FOwnerPen;
   TState FState;
   // Saved states: the first few in the device itself (a form nests a control
@@ -99,5 +101,11 @@ VCL_EXPORT std::shared_ptr<const TPreparedText> PrepareText(const TFont& font,
 // Advance of a one-line text in `font`. Texts measured or drawn lately are
 // remembered with their layout, so painting the same texts again shapes nothing.
 VCL_EXPORT int TextWidth(const TFont& font, std::string_view text);
+
+// Texts measured before any is drawn, as when every control of a form takes
+// its size before the form is painted, are remembered until they are drawn
+// while no more than `texts` are measured in between; 0 leaves the cache to
+// size itself by the texts that controls keep.
+VCL_EXPORT void ExpectTexts(std::size_t texts);
 
 }  // namespace vcl::qt

@@ -113,8 +113,8 @@ class TGlyphPictures {
 
 }  // namespace
 
-void DrawVisibleGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run,
-                       const QRect& visible, const QColor& color) {
+QGlyphRun DrawGlyphPictures(QPainter& painter, QPointF origin, const QGlyphRun& run,
+                            const QRect& visible, const QColor& color, const QRegion* pieces) {
   const QRawFont font = run.rawFont();
   const QList<quint32> glyphs = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
@@ -125,15 +125,15 @@ void DrawVisibleGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run,
   if (size > kQtCachedSize && size <= kLargestCached && transform.type() <= QTransform::TxTranslate)
     fontId = TGlyphPictures::Instance().FontId(font);
   const bool own = fontId >= 0;
-  QList<quint32> shownGlyphs;
-  QList<QPointF> shownPositions;
+  QList<quint32> restGlyphs;
+  QList<QPointF> restPositions;
   for (qsizetype i = 0; i < count; ++i) {
     const QPointF at = origin + positions[i];
     const QRectF box = font.boundingRect(glyphs[i]).translated(at);
     if (box.isEmpty() || !box.adjusted(-1, -1, 1, 1).intersects(visible)) continue;
     if (!own) {
-      shownGlyphs.push_back(glyphs[i]);
-      shownPositions.push_back(positions[i]);
+      restGlyphs.push_back(glyphs[i]);
+      restPositions.push_back(positions[i]);
       continue;
     }
     const QPointF device = transform.map(at);
@@ -142,19 +142,25 @@ void DrawVisibleGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run,
     const TGlyphPicture& picture =
         TGlyphPictures::Instance().Find(static_cast<std::size_t>(fontId), glyphs[i], color, step);
     if (picture.Image.isNull()) continue;
-    const QPointF corner =
-        whole + QPointF(picture.Offset) - QPointF(transform.dx(), transform.dy());
-    painter.drawImage(corner, picture.Image);
+    const QPoint corner =
+        (whole - QPointF(transform.dx(), transform.dy())).toPoint() + picture.Offset;
+    if (pieces == nullptr) {
+      painter.drawImage(corner, picture.Image);
+      continue;
+    }
+    const QRect placed(corner, picture.Image.size());
+    for (const QRect& piece : *pieces) {
+      const QRect part = placed & piece & visible;
+      if (!part.isEmpty())
+        painter.drawImage(part.topLeft(), picture.Image, part.translated(-corner));
+    }
   }
-  if (shownGlyphs.isEmpty()) return;
-  if (shownGlyphs.size() == count) {
-    painter.drawGlyphRun(origin, run);
-    return;
+  QGlyphRun rest = run;
+  if (restGlyphs.size() != count) {
+    rest.setGlyphIndexes(restGlyphs);
+    rest.setPositions(restPositions);
   }
-  QGlyphRun shown = run;
-  shown.setGlyphIndexes(shownGlyphs);
-  shown.setPositions(shownPositions);
-  painter.drawGlyphRun(origin, shown);
+  return rest;
 }
 
 }  // namespace vcl::qt

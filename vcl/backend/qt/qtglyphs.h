@@ -7,13 +7,17 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 
 namespace vcl::qt {
 
-// Draws `run` at `origin` in `color`, as QPainter::drawGlyphRun would, leaving
-// out the glyphs whose boxes lie wholly outside `visible` (painter
-// co-ordinates).
-void DrawVisibleGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run,
-                       const QRect& visible, const QColor& color);
+// Draws the letters of `run` at `origin` in `color` that it has pictures
+// for, as QPainter::drawGlyphRun would, and returns the rest for Qt to draw
+// (empty when there is none). Glyphs whose boxes lie wholly outside `visible`
+// (painter co-ordinates) are left out of both. With `pieces`, pictures are
+// drawn only within them, each piece as a rectangle: Qt clips a picture to a
+// rectangle far faster than to a region.
+QGlyphRun DrawGlyphPictures(QPainter& painter, QPointF origin, const QGlyphRun& run,
+                            const QRect& visible, const QColor& color, const QRegion* pieces);
 
 }  // namespace vcl::qt

@@ -346,6 +346,9 @@ class VCL_EXPORT TCanvas : public TPersistent {
   void Keep(const std::string& text, const TRect& rect, unsigned flags, TKeptText::TData& kept);
   // Draws what `kept` holds, laid out for this font, flags and rectangle.
   int DrawKept(TRect& rect, unsigned flags, const TKeptText::TData& kept);
+  // Draws nothing of `kept`, laid out for this font, flags and rectangle,
+  // where nothing of the rectangle can be seen.
+  int DrawUnseen(TRect& rect, unsigned flags, const TKeptText::TData& kept);
 
   TCanvasDevice& FDevice;
   std::unique_ptr<TFont> FFont;
