@@ -1,5 +1,6 @@
 #include "qtglyphs.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
@@ -52,8 +53,14 @@ struct TGlyphPicture {
 
 class TGlyphPictures {
  public:
+  // Never destroyed at exit; emptied when the application goes, with the
+  // fonts the pictures were made from.
   static TGlyphPictures& Instance() {
     static auto* cache = new TGlyphPictures;
+    if (!cache->FCleanupRegistered && QCoreApplication::instance() != nullptr) {
+      qAddPostRoutine(&TGlyphPictures::ApplicationGone);
+      cache->FCleanupRegistered = true;
+    }
     return *cache;
   }
 
@@ -103,6 +110,16 @@ class TGlyphPictures {
     return picture;
   }
 
+  static void ApplicationGone() {
+    TGlyphPictures& cache = Instance();
+    cache.FIndex.clear();
+    cache.FOrder.clear();
+    cache.FFonts.clear();
+    cache.FBytes = 0;
+    cache.FCleanupRegistered = false;
+  }
+
+  bool FCleanupRegistered = false;
   static constexpr std::size_t kMaxFonts = 64;
   std::vector<QRawFont> FFonts;
   using TEntry = std::pair<TGlyphKey, TGlyphPicture>;
