@@ -556,12 +556,13 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
   const QRect visible = PainterVisibleRect().value_or(
       QRect(QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+  const bool allVisible = visible.contains(shaped.Ink.translated(cell.x(), baseline));
   const TFontStyles style = font.Style();
   const bool lines = style.Contains(fsUnderline) || style.Contains(fsStrikeOut);
   bool clippedToPieces = false;
   for (const QGlyphRun& run : shaped.Glyphs) {
-    const QGlyphRun rest =
-        DrawGlyphPictures(FPainter, origin, run, visible, ColorFor(font.Color()), pieces);
+    const QGlyphRun rest = DrawGlyphPictures(FPainter, origin, run, visible, allVisible,
+                                             ColorFor(font.Color()), pieces);
     if (rest.glyphIndexes().isEmpty()) continue;
     if (pieces != nullptr && !clippedToPieces) {
       SetPainterClip(FState.Clip, FState.Pieces);

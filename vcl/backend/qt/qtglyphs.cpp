@@ -131,7 +131,8 @@ class TGlyphPictures {
 }  // namespace
 
 QGlyphRun DrawGlyphPictures(QPainter& painter, QPointF origin, const QGlyphRun& run,
-                            const QRect& visible, const QColor& color, const QRegion* pieces) {
+                            const QRect& visible, bool allVisible, const QColor& color,
+                            const QRegion* pieces) {
   const QRawFont font = run.rawFont();
   const QList<quint32> glyphs = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
@@ -142,12 +143,16 @@ QGlyphRun DrawGlyphPictures(QPainter& painter, QPointF origin, const QGlyphRun& 
   if (size > kQtCachedSize && size <= kLargestCached && transform.type() <= QTransform::TxTranslate)
     fontId = TGlyphPictures::Instance().FontId(font);
   const bool own = fontId >= 0;
+  // Most texts: letters Qt keeps itself, all of them in sight.
+  if (!own && allVisible) return run;
   QList<quint32> restGlyphs;
   QList<QPointF> restPositions;
   for (qsizetype i = 0; i < count; ++i) {
     const QPointF at = origin + positions[i];
-    const QRectF box = font.boundingRect(glyphs[i]).translated(at);
-    if (box.isEmpty() || !box.adjusted(-1, -1, 1, 1).intersects(visible)) continue;
+    if (!allVisible) {
+      const QRectF box = font.boundingRect(glyphs[i]).translated(at);
+      if (box.isEmpty() || !box.adjusted(-1, -1, 1, 1).intersects(visible)) continue;
+    }
     if (!own) {
       restGlyphs.push_back(glyphs[i]);
       restPositions.push_back(positions[i]);
