@@ -1,7 +1,8 @@
 // The worst forms within the limits against plain forms of the same size:
 // each is read from its text and rendered offscreen on the Qt backend, as
-// urldemo --screenshot does. A worst form should cost about what a plain one
-// of its size costs (within a small factor), never seconds.
+// urldemo --screenshot does (without writing the picture). A worst form should
+// cost about what a plain one of its size costs (within a small factor), and
+// no form within the limits more than a couple of seconds.
 //
 //   QT_QPA_PLATFORM=offscreen build-rel/bench/limits_bench --benchmark_counters_tabular=true
 //
@@ -13,26 +14,35 @@
 //                (about a hundred layers deep on much of the form)
 //   MidTransparentLabels  the same at font height -256: too large for Qt's
 //                glyph cache, small enough for many letters to be seen
-//   LongLink     one link with an 8 MiB caption, against links of ordinary
-//                captions filling the same 8 MiB (stacked 28 deep in a grid
-//                of 40 x 75; links are transparent, so each one is drawn)
-//   OpaqueLinks  the same links opaque (62,000 of them, for the size limit),
-//                against the transparent ones: only the topmost of each stack
-//                is painted
-//   LongLabel    one label with a 4 MiB caption, against labels filling 4 MiB
-//   ManyLines    one label at font 4096 with 563,057 line breaks, against
-//                labels filling the same size
+//   LongLink     one link whose caption is all the text a form may hold,
+//                against as many links as a form may hold sharing that text
+//                (stacked in a grid of 40 x 75; links are transparent, so
+//                each one is drawn)
+//   ManyLinks    as many links as a form may hold, against the same links
+//                opaque: only the topmost of each stack is painted
+//   MarkedText   as many links as a form may hold sharing all the text it may
+//                hold, in letters with combining marks (the costliest text to
+//                shape per byte), against the same in plain letters
+//   WideText     the same text in Chinese characters, which come from a
+//                fallback font, against the same in plain letters
+//   LongLabel    one label whose caption is all the text a form may hold,
+//                against labels of ordinary captions
+//   ManyLines    one label at font 4096 whose caption is all line breaks,
+//                against labels filling the same size
 //   ManyValues   a form of a million two-byte values (refused at the limit),
 //                against labels filling the same size
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "urllabel/module.h"
 #include "vcl/forms.h"
+#include "vcl/limits.h"
 #include "vcl/qt/qtapp.h"
 #include "vcl/qt/qttesting.h"
 #include "vcl/textform.h"
@@ -71,33 +81,87 @@ std::string TallLabels(int fontHeight, bool transparent = false) {
   return text + "end\n";
 }
 
-std::string LongLink() {
-  std::string text = kHeader;
-  text += "  object Link: TUrlLabel\n    Left = 8\n    Top = 8\n    Caption = '";
-  text.append(8 * 1024 * 1024 - 200, 'w');
-  return text + "'\n  end\nend\n";
+// A caption of `bytes` bytes of text in the form's notation, each character
+// taken in turn from `letters` (character codes; below 128 written as they are).
+std::string Caption(std::size_t bytes, const std::vector<char32_t>& letters, std::size_t seed) {
+  std::string text;
+  bool quoted = false;
+  std::size_t used = 0;
+  // Each seed gives its own caption: texts are shaped once and cached.
+  std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+  for (;;) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const char32_t c = letters[(state >> 33) % letters.size()];
+    const std::size_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (used + size > bytes) break;
+    used += size;
+    if ((c < 0x80) != quoted) {
+      text += '\'';
+      quoted = !quoted;
+    }
+    if (c < 0x80)
+      text += static_cast<char>(c);
+    else
+      text += "#" + std::to_string(static_cast<unsigned>(c));
+  }
+  if (quoted) text += '\'';
+  return text.empty() ? "''" : text;
 }
 
-// Links of ordinary captions filling `bytes`, or `count` of them.
-std::string PlainLinks(std::size_t bytes, int count = -1, bool opaque = false) {
+std::string LinkObject(int i, const std::string& caption, bool opaque) {
+  return "  object U" + std::to_string(i) +
+         ": TUrlLabel\n    Left = " + std::to_string(i % 40 * 190) +
+         "\n    Top = " + std::to_string(i / 40 % 75 * 57) +
+         (opaque ? "\n    Transparent = False" : "") + "\n    Caption = " + caption + "\n  end\n";
+}
+
+// The most text a form may hold, less what its other strings take.
+constexpr std::size_t kAllText = vcl::MaxFormText - 64;
+// The most links a form may hold (the form itself is one component).
+constexpr int kAllLinks = vcl::MaxFormComponents - 1;
+
+std::string LongLink() {
+  return std::string(kHeader) + LinkObject(0, "'" + std::string(kAllText, 'w') + "'", false) +
+         "end\n";
+}
+
+// `count` links of ordinary captions.
+std::string PlainLinks(int count, bool opaque = false) {
   std::string text = kHeader;
-  for (int i = 0; count < 0 ? text.size() + 200 < bytes : i < count; ++i)
-    text += "  object U" + std::to_string(i) +
-            ": TUrlLabel\n    Left = " + std::to_string(i % 40 * 190) +
-            "\n    Top = " + std::to_string(i / 40 % 75 * 57) +
-            (opaque ? "\n    Transparent = False" : "") + "\n    Caption = 'www.example.org/" +
-            std::to_string(i) + "'\n  end\n";
+  for (int i = 0; i < count; ++i)
+    text += LinkObject(i, "'www.example.org/" + std::to_string(i) + "'", opaque);
   return text + "end\n";
 }
 
+// All the links a form may hold sharing all its text, in `letters`.
+std::string TextLinks(const std::vector<char32_t>& letters) {
+  std::string text = kHeader;
+  for (int i = 0; i < kAllLinks; ++i)
+    text += LinkObject(i, Caption(kAllText / kAllLinks, letters, i), false);
+  return text + "end\n";
+}
+
+std::vector<char32_t> Range(char32_t from, char32_t to) {
+  std::vector<char32_t> letters;
+  for (char32_t c = from; c <= to; ++c) letters.push_back(c);
+  return letters;
+}
+
+const std::vector<char32_t> kPlainLetters = [] {
+  std::vector<char32_t> letters = Range('a', 'z');
+  letters.push_back(' ');
+  return letters;
+}();
+const std::vector<char32_t> kMarkedLetters = {'a', 'e', 'o', ' ', 0x301, 0x308, 0x323};
+const std::vector<char32_t> kChineseLetters = Range(0x4E00, 0x4E00 + 2999);
+
 std::string LongLabel() {
-  return std::string(kHeader) + Label(0, "'" + std::string(4 * 1024 * 1024, 'w') + "'", -11) +
-         "end\n";
+  return std::string(kHeader) + Label(0, "'" + std::string(kAllText, 'w') + "'", -11) + "end\n";
 }
 
 std::string ManyLines() {
   std::string caption = "'a'";
-  for (int i = 0; i < 563057; ++i) caption += "#10";
+  for (std::size_t i = 1; i < kAllText; ++i) caption += "#10";
   return std::string(kHeader) + Label(0, caption, 4096) + "end\n";
 }
 
@@ -140,8 +204,10 @@ void ReadAndRender(benchmark::State& state, const std::string& text) {
 PAIR(TallLabels, TallLabels(-4096), TallLabels(-11))
 PAIR(TallTransparentLabels, TallLabels(-4096, true), TallLabels(-11, true))
 PAIR(MidTransparentLabels, TallLabels(-256, true), TallLabels(-11, true))
-PAIR(LongLink, LongLink(), PlainLinks(LongLink().size()))
-PAIR(OpaqueLinks, PlainLinks(0, 62000, true), PlainLinks(0, 62000))
+PAIR(LongLink, LongLink(), TextLinks(kPlainLetters))
+PAIR(ManyLinks, PlainLinks(kAllLinks), PlainLinks(kAllLinks, true))
+PAIR(MarkedText, TextLinks(kMarkedLetters), TextLinks(kPlainLetters))
+PAIR(WideText, TextLinks(kChineseLetters), TextLinks(kPlainLetters))
 PAIR(LongLabel, LongLabel(), PlainForm(LongLabel().size()))
 PAIR(ManyLines, ManyLines(), PlainForm(ManyLines().size()))
 PAIR(ManyValues, ManyValues(), PlainForm(ManyValues().size()))

@@ -115,7 +115,7 @@ TEST_F(FormLimits, FormsOfMoreComponentsThanTheLimitAreRefused) {
     ReadComponentFromText(text + "object Extra: TLabel\nend\nend\n", &owner);
     FAIL() << "read succeeded";
   } catch (const EFormError& e) {
-    EXPECT_EQ(e.What(), "more than 131072 components in one form");
+    EXPECT_EQ(e.What(), "more than 16384 components in one form");
     EXPECT_EQ(e.Line(), 2 * MaxFormComponents);
   }
   EXPECT_EQ(owner.ComponentCount(), 0);

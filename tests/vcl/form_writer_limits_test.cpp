@@ -1,6 +1,7 @@
 // What the writer writes the reader reads: the writer refuses, before writing
 // anything, a form that the reader would refuse, and the largest form within
-// the limits goes through a round trip. Also the parser's limit on values.
+// the limits goes through a round trip. Also the parser's limits on values
+// and on text.
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,23 @@ class FormWriterLimits : public testing::Test {
   void SetUp() override { RegisterFrameworkClasses(); }
 };
 
-// A form at the component limit whose text is exactly at the size limit:
-// unnamed dialogs (the smallest components written) and one label whose
-// caption fills the rest.
+// The bytes of the string values in `object` and the objects inside it.
+std::int64_t TextBytes(const TFormObject& object) {
+  std::int64_t bytes = 0;
+  auto value = [&bytes](const auto& self, const TFormValue& v) -> void {
+    if (v.Kind == TFormValueKind::String) bytes += static_cast<std::int64_t>(v.Text.size());
+    for (const TFormValue& item : v.Items) self(self, item);
+    for (const TFormCollectionItem& item : v.CollectionItems)
+      for (const TFormProperty& p : item.Properties) self(self, p.Value);
+  };
+  for (const TFormProperty& p : object.Properties) value(value, p.Value);
+  for (const TFormObject& child : object.Children) bytes += TextBytes(child);
+  return bytes;
+}
+
+// A form at every limit the writer checks: the most components (unnamed
+// dialogs, the smallest components written), a label whose caption is all the
+// text a form may hold, and whose name fills the file to its size limit.
 TEST_F(FormWriterLimits, TheLargestFormWithinTheLimitsGoesThroughARoundTrip) {
   TForm form(nullptr);
   form.setName("Big");
@@ -36,20 +51,26 @@ TEST_F(FormWriterLimits, TheLargestFormWithinTheLimitsGoesThroughARoundTrip) {
   label->setAutoSize(false);
   label->setParent(&form);
   label->setCaption("x");
+  // The form's other strings: its font's name, for one.
+  const std::int64_t others = TextBytes(ParseTextForm(WriteComponentToText(form))) - 1;
+  label->setCaption(std::string(MaxFormText - others, 'x'));
   const std::size_t small = WriteComponentToText(form).size();
   ASSERT_LT(small, MaxFormFileSize);
-  label->setCaption(std::string(MaxFormFileSize - small + 1, 'x'));
+  label->setName("Filler" + std::string(MaxFormFileSize - small, 'x'));
   const std::string text = WriteComponentToText(form);
   ASSERT_EQ(text.size(), MaxFormFileSize);
+  ASSERT_EQ(TextBytes(ParseTextForm(text)), MaxFormText);
 
   std::unique_ptr<TComponent> read(ReadComponentFromText(text, nullptr));
   EXPECT_EQ(read->ComponentCount(), MaxFormComponents - 1);
   EXPECT_EQ(WriteComponentToText(*read), text);
 
-  // One byte more, or one component more, and nothing is written.
+  // One byte more of the file or of its text, or one component more, and
+  // nothing is written.
   const auto path = std::filesystem::temp_directory_path() / "form_writer_limits.dfm";
   std::filesystem::remove(path);
-  label->setCaption(label->Caption() + "x");
+  const std::string name = label->Name();
+  label->setName(name + "x");
   try {
     WriteComponentToFile(form, path.string());
     ADD_FAILURE() << "written";
@@ -59,6 +80,17 @@ TEST_F(FormWriterLimits, TheLargestFormWithinTheLimitsGoesThroughARoundTrip) {
               "more than the limit of 8388608 bytes for a form file; nothing was written");
   }
   EXPECT_FALSE(std::filesystem::exists(path));
+  label->setName("Filler");
+  label->setCaption(label->Caption() + "x");
+  try {
+    WriteComponentToFile(form, path.string());
+    ADD_FAILURE() << "written";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              "The form Big cannot be written as a form file: it holds 524289 bytes of text, "
+              "more than the limit of 524288 in one form; nothing was written");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
   label->setCaption("x");
   new TOpenDialog(&form);
   try {
@@ -66,8 +98,8 @@ TEST_F(FormWriterLimits, TheLargestFormWithinTheLimitsGoesThroughARoundTrip) {
     ADD_FAILURE() << "written";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(),
-              "The form Big cannot be written as a form file: it has 131073 components, more "
-              "than the limit of 131072 in one form; nothing was written");
+              "The form Big cannot be written as a form file: it has 16385 components, more "
+              "than the limit of 16384 in one form; nothing was written");
   }
 }
 
@@ -104,6 +136,29 @@ TEST_F(FormWriterLimits, FormsNestedDeeperThanTheReaderTakesAreRefused) {
                   std::string::npos)
             << e.Message();
       }
+    }
+  }
+}
+
+// Every string value counts, however it is written: quoted, as character
+// codes, in pieces joined with '+', or as an item of a list.
+TEST(FormValueLimits, MoreTextThanTheLimitIsRefusedWhileParsing) {
+  const std::string half(MaxFormText / 3, 'x');
+  const std::string rest(MaxFormText - 2 * half.size() - 2, 'y');
+  const std::string within = "object F: TForm\n  Caption = '" + half + "'\n  Hint = '" + rest +
+                             "' + #233\n  Items.Strings = (\n    '" + half + "')\nend\n";
+  const TFormObject tree = ParseTextForm(within);
+  ASSERT_EQ(tree.Properties.size(), 3u);
+  EXPECT_EQ(tree.Properties[1].Value.Text.size(), rest.size() + 2);  // the accent is two bytes
+  for (const std::string& more : {std::string("#233"), std::string("'z'")}) {
+    SCOPED_TRACE(more);
+    std::string text = within;
+    text.insert(text.find("'" + rest + "'"), more + " + ");
+    try {
+      ParseTextForm(text);
+      ADD_FAILURE() << "parsed";
+    } catch (const EFormError& e) {
+      EXPECT_EQ(e.What(), "more than 524288 bytes of text in one form");
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,11 +57,12 @@ TEST_F(TextLimits, SizesPastAnIntAreClampedToTheCoordinateLimit) {
   // 2049 pixels a character: a megabyte of them is past 2^31.
   EXPECT_EQ(CurrentBackend().TextExtent(tallest, std::string(1 << 20, 'x')).Width, MaxCoordinate);
 
-  // Half a million line breaks at the tallest font, read from a form file.
+  // As many line breaks as a form's text may hold, at the tallest font, read
+  // from a form file: half a million lines of 4098 pixels are past 2^31.
   std::string form =
       "object F: TForm\n  object L: TLabel\n    Font.Height = 4096\n"
       "    ParentFont = False\n    Caption = 'a'";
-  for (int i = 0; i < 563057; ++i) form += "#10";
+  for (std::int64_t i = 1; i < MaxFormText; ++i) form += "#10";
   form += "\n  end\nend\n";
   std::unique_ptr<TComponent> read(ReadComponentFromText(form, nullptr));
   const auto& label = dynamic_cast<const TLabel&>(*read->FindComponent("L"));
@@ -98,6 +100,19 @@ TEST_F(TextLimits, ALineIsDrawnOnlyAsFarAsItCanBeSeen) {
   canvas.DrawText(text, rect, DT_LEFT, kept);
   EXPECT_GE(device.DrawnText().size(), 17u);
   EXPECT_LT(device.DrawnText().size(), 1024u);
+}
+
+TEST_F(TextLimits, ALineCutWhereItLeavesSightKeepsTheAccentsOfItsLastLetter) {
+  // Letters each followed by a combining accent, too long to be measured
+  // whole: the line is cut where a prefix first reaches past the window.
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "e\xCC\x81";
+  Draw(text, {0, 0, MaxCoordinate, 20}, DT_LEFT);
+  const std::string drawn = device.DrawnText();
+  EXPECT_LT(drawn.size(), text.size());
+  EXPECT_GE(drawn.size(), 3u * 800 / 12);
+  EXPECT_EQ(drawn, text.substr(0, drawn.size()));
+  EXPECT_EQ(drawn.size() % 3, 0u) << "cut between a letter and its accent";
 }
 
 TEST_F(TextLimits, AnEllipsisIsFoundWithoutMeasuringTheWholeLine) {

@@ -26,8 +26,12 @@ constexpr std::string_view kEllipsis = "...";
 // Text can be longer than anything that can be seen of it: a caption of
 // megabytes, or letters thousands of pixels wide. Only what can be seen is
 // measured in full, shaped and drawn. Runs of at most this many bytes are
-// taken whole, whatever their width: cutting them saves nothing.
-constexpr std::size_t kShortRun = 16;
+// taken whole, whatever their width: shaping all of one costs less than
+// measuring prefixes of it to find where it leaves the visible area, and an
+// ordinary caption is measured whole anyway to size its control.
+constexpr std::size_t kShortRun = 256;
+// Runs of at most this many bytes are measured whole before their prefixes.
+constexpr std::size_t kMeasuredWhole = 1024;
 // Beyond this many bytes a line that ends in an ellipsis is searched for its
 // cut only in a prefix known to be too wide, not measured whole.
 constexpr std::size_t kLongLine = 256;
@@ -124,6 +128,30 @@ std::size_t BoundaryBefore(std::string_view s, std::size_t at) {
   return at;
 }
 
+// Whether the character at `at` is a combining mark of the blocks that hold
+// them (accents and the like, drawn on the letter before them).
+bool IsMarkAt(std::string_view s, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u;
+  };
+  const unsigned b0 = byte(at), b1 = byte(at + 1), b2 = byte(at + 2);
+  if ((b0 & 0xE0) == 0xC0) {
+    const unsigned c = (b0 & 0x1F) << 6 | (b1 & 0x3F);
+    return c >= 0x300 && c <= 0x36F;
+  }
+  if ((b0 & 0xF0) != 0xE0) return false;
+  const unsigned c = (b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+  return (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// A cut at `at` moved past the marks that follow it: a letter cut from its
+// accents would be shown without them.
+std::size_t PastMarks(std::string_view s, std::size_t at) {
+  while (at < s.size() && IsMarkAt(s, at)) at += CharLength(s, at);
+  return at;
+}
+
 // The shortest prefix of `run` found to reach `room` pixels or more (so that
 // the rest of it cannot be seen), measured on prefixes that double in
 // length; the whole run when it is short or narrower than `room`.
@@ -133,12 +161,15 @@ std::string_view VisiblePrefix(TCanvasDevice& device, const TFont& font, std::st
   if (room <= 0) return run.substr(0, 0);
   if (static_cast<std::int64_t>(run.size()) * kWidestCharacter * std::max(lineHeight, 1) <= room)
     return run;
+  // A run this short has usually been measured whole already, to size its
+  // control or to place its ellipsis.
+  if (run.size() <= kMeasuredWhole && Width(device, font, run) < room) return run;
   // Four bytes at most to a character.
   const std::int64_t cap = 4 * kCharactersPerPixel * room + static_cast<std::int64_t>(kShortRun);
   if (static_cast<std::int64_t>(run.size()) > cap)
     run = run.substr(0, BoundaryBefore(run, static_cast<std::size_t>(cap)));
-  for (std::size_t n = 1;; n *= 2) {
-    const std::size_t cut = BoundaryBefore(run, n);
+  for (std::size_t n = kShortRun;; n *= 2) {
+    const std::size_t cut = PastMarks(run, BoundaryBefore(run, n));
     if (cut >= run.size()) return run;
     if (cut > 0 && Width(device, font, run.substr(0, cut)) >= room) return run.substr(0, cut);
   }

@@ -181,16 +181,18 @@ class TFormWriter {
 };
 
 // What the reader counts against its limits, counted as the parser counts
-// it: objects, values (a property's value and each item inside one), and
-// the nesting depth of objects and of the lists, sets and collections in
-// their values.
+// it: objects, values (a property's value and each item inside one), the
+// bytes of string values, and the nesting depth of objects and of the lists,
+// sets and collections in their values.
 struct TFormMeasure {
   std::int64_t Objects = 0;
   std::int64_t Values = 0;
+  std::int64_t Text = 0;
   int Depth = 0;
 
   void Value(const TFormValue& v, int depth) {
     ++Values;
+    if (v.Kind == TFormValueKind::String) Text += static_cast<std::int64_t>(v.Text.size());
     Depth = std::max(Depth, depth);
     const bool nests = v.Kind == TFormValueKind::Set || v.Kind == TFormValueKind::List ||
                        v.Kind == TFormValueKind::Collection;
@@ -225,6 +227,9 @@ void CheckReadable(const TComponent& root, const TFormObject& tree) {
     Refuse(root, "it has " + std::to_string(m.Values) +
                      " property values, more than the limit of " + std::to_string(MaxFormValues) +
                      " in one form");
+  if (m.Text > MaxFormText)
+    Refuse(root, "it holds " + std::to_string(m.Text) + " bytes of text, more than the limit of " +
+                     std::to_string(MaxFormText) + " in one form");
   if (m.Depth > MaxFormNesting)
     Refuse(root, "it nests " + std::to_string(m.Depth) + " levels deep, more than the limit of " +
                      std::to_string(MaxFormNesting));

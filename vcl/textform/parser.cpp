@@ -147,6 +147,9 @@ class TParser {
           Next();
         }
         v.Text = textform::Utf16ToUtf8(units);
+        FText += static_cast<std::int64_t>(v.Text.size());
+        if (FText > MaxFormText)
+          Fail("more than " + std::to_string(MaxFormText) + " bytes of text in one form");
         return v;
       }
       case TTokenKind::Binary:
@@ -225,6 +228,7 @@ class TParser {
   TToken FTok;
   int FValues = 0;
   int FObjects = 0;
+  std::int64_t FText = 0;  // bytes of string values
 };
 
 }  // namespace

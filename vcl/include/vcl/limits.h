@@ -14,10 +14,17 @@ namespace vcl {
 // A form file is read whole; the largest real forms are a few hundred KB.
 inline constexpr std::uint64_t MaxFormFileSize = std::uint64_t{8} * 1024 * 1024;
 
-// Components in one form: each costs a few KB once loaded, so a file within
-// the size limit could otherwise ask for gigabytes. The largest real forms
-// hold a few hundred.
-inline constexpr int MaxFormComponents = 128 * 1024;
+// Components in one form: each costs a few KB once loaded and some tens of
+// microseconds to lay out and paint its text, so a file within the size limit
+// could otherwise ask for gigabytes and seconds. The largest real forms hold a
+// few hundred.
+inline constexpr int MaxFormComponents = 16 * 1024;
+
+// Text in one form: the bytes (UTF-8) of all its string values. Text shown is
+// measured, shaped and drawn at up to about a microsecond a byte, whatever its
+// script, so text filling a file at the size limit would take seconds to
+// show. The largest real forms hold a few tens of KB.
+inline constexpr std::int64_t MaxFormText = std::int64_t{512} * 1024;
 
 // Values in one form: each property's value and each item of a list, set or
 // collection. A value costs about 150 bytes once parsed, so two-byte values
