@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vcl/limits.h"
 #include "vcl/sysutils.h"
 #include "vcl/textform.h"
 
@@ -36,6 +37,7 @@ void TFormDesigner::InstallForm(std::unique_ptr<vcl::TForm> form, std::string fi
   FHistory.Clear();
   FChangeDepth = 0;
   FChangeBefore.reset();
+  FChangeUnrecorded = false;
   FLastState.reset();
   FRowBounds.clear();
   FAnnounced = nullptr;
@@ -122,10 +124,25 @@ TFormDesigner::TChangeScope::~TChangeScope() {
   }
 }
 
+// A state is kept as the form's text, which the writer refuses for a form
+// past what a form file may hold (more text or components than a reader
+// takes). Such a form stays open and editable: its changes are made without
+// a state to return to, and the save says which limit it passes.
+std::optional<TFormState> TFormDesigner::TakeState(const TFormState* previous) const {
+  try {
+    return TFormState::Take(*FForm, previous);
+  } catch (const vcl::EOutOfMemory&) {
+    throw;
+  } catch (const vcl::Exception&) {
+    return std::nullopt;
+  }
+}
+
 void TFormDesigner::BeginChange(std::string label) {
   if (FChangeDepth++ > 0) return;
   FChangeLabel = std::move(label);
-  FChangeBefore = TFormState::Take(*FForm, FLastState ? &*FLastState : nullptr);
+  FChangeBefore = TakeState(FLastState ? &*FLastState : nullptr);
+  FChangeUnrecorded = !FChangeBefore;
   FSelectedBefore = SelectedNames();
 }
 
@@ -133,11 +150,22 @@ void TFormDesigner::EndChange() {
   if (FChangeDepth == 0 || --FChangeDepth > 0) return;
   std::optional<TFormState> before = std::move(FChangeBefore);
   FChangeBefore.reset();
+  std::optional<TFormState> after;
+  if (before) after = TakeState(&*before);
+  if (FChangeUnrecorded || (before && !after)) {
+    // Nothing can undo this change, so nothing before it either; the form
+    // differs from its file until it is saved.
+    FChangeUnrecorded = false;
+    FHistory.Forget();
+    FLastState = std::move(after);
+    RefreshValues();
+    StateChanged();
+    return;
+  }
   if (!before) return;
-  TFormState after = TFormState::Take(*FForm, &*before);
   FLastState = after;
-  if (after == *before) return;
-  FHistory.Push({std::move(FChangeLabel), std::move(*before), std::move(after),
+  if (*after == *before) return;
+  FHistory.Push({std::move(FChangeLabel), std::move(*before), std::move(*after),
                  std::move(FSelectedBefore), SelectedNames()});
   RefreshValues();
   StateChanged();

@@ -271,6 +271,7 @@ class TFormDesigner : public vcl::TFormDesignHook {
   void InstallForm(std::unique_ptr<vcl::TForm> form, std::string fileName);
   void BeginChange(std::string label);
   void EndChange();
+  std::optional<TFormState> TakeState(const TFormState* previous) const;
   std::vector<std::string> SelectedNames() const;
   void SelectNames(const std::vector<std::string>& names);
   void SelectionChanged();
@@ -305,6 +306,8 @@ class TFormDesigner : public vcl::TFormDesignHook {
   int FChangeDepth = 0;
   std::string FChangeLabel;
   std::optional<TFormState> FChangeBefore;
+  // The change under way began without a state to return to.
+  bool FChangeUnrecorded = false;
   std::vector<std::string> FSelectedBefore;
   // The last state taken, shared with the next one where nothing changed.
   std::optional<TFormState> FLastState;

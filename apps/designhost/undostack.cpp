@@ -15,4 +15,10 @@ void TUndoStack::Clear() {
   FClean = 0;
 }
 
+void TUndoStack::Forget() {
+  FChanges.clear();
+  FIndex = 0;
+  FClean.reset();
+}
+
 }  // namespace designhost

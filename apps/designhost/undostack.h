@@ -38,6 +38,9 @@ class TUndoStack {
   bool IsClean() const { return FClean == FIndex; }
   void SetClean() { FClean = FIndex; }
   void Clear();
+  // A change was made that cannot be undone: every change before it is gone
+  // too, and the form differs from what was saved until it is saved again.
+  void Forget();
 
  private:
   std::vector<TDesignChange> FChanges;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/recording_backend.h"
 #include "vcl/clipbrd.h"
 #include "vcl/extctrls.h"
+#include "vcl/limits.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -131,6 +133,62 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedoneExactly) {
   EXPECT_EQ(FormText(), states.back());
   // Undo restored the components by name: the form object stayed.
   EXPECT_EQ(designer->Form(), form);
+}
+
+// Pasting can take a form past what a form file may hold (each paste within
+// the limits, the form past them). It stays open and editable: the save says
+// why it cannot be written, and once the form is back within the limits it is
+// recorded and saved again, with nothing of it lost.
+TEST_F(DesignerTest, AFormPastTheTextLimitIsRefusedAtSaveAndCanBeEditedBack) {
+  vcl::TRecordingBackend backend;
+  vcl::TScopedBackend use{backend};
+  vcl::TForm* form = designer->Form();
+  TUrlLabel* link = Place(16, 16);
+  ASSERT_NE(link, nullptr);
+  designer->Select(link);
+  Set("Caption", "www.example.org");
+  const std::string path = (dir / "big.dfm").string();
+  designer->SaveForm(path);
+  const std::string saved = ReadFile(path);
+
+  // Links of the longest caption the inspector takes, more than half the
+  // text a form may hold.
+  const int links = static_cast<int>(vcl::MaxFormText / 2 / 255) + 1;
+  std::string block;
+  for (int i = 0; i < links; ++i)
+    block += "object P" + std::to_string(i) + ": TUrlLabel\n  Caption = '" + std::string(255, 'x') +
+             "'\nend\n";
+  vcl::Clipboard()->setAsText(block);
+  Key('V', vcl::TShiftState{vcl::ssCtrl});
+  ASSERT_EQ(form->ComponentCount(), 1 + links);
+  EXPECT_TRUE(designer->CanUndo());
+  Key('V', vcl::TShiftState{vcl::ssCtrl});
+  ASSERT_EQ(form->ComponentCount(), 1 + 2 * links);
+  EXPECT_TRUE(designer->Modified());
+  EXPECT_FALSE(designer->CanUndo());
+  try {
+    designer->SaveForm();
+    ADD_FAILURE() << "saved";
+  } catch (const vcl::Exception& e) {
+    EXPECT_NE(e.Message().find("more than the limit of 524288 in one form; nothing was written"),
+              std::string::npos)
+        << e.Message();
+  }
+  EXPECT_EQ(ReadFile(path), saved);
+
+  // The second paste is still selected: deleted, the form is within the
+  // limits again; the next change is recorded and the save goes through.
+  Key(vcl::VK_DELETE);
+  ASSERT_EQ(form->ComponentCount(), 1 + links);
+  designer->Select(link);
+  Set("Caption", "www.example.com");
+  EXPECT_TRUE(designer->CanUndo());
+  designer->SaveForm();
+  EXPECT_FALSE(designer->Modified());
+  std::unique_ptr<vcl::TComponent> read(vcl::ReadComponentFromText(ReadFile(path), nullptr));
+  EXPECT_EQ(read->ComponentCount(), 1 + links);
+  EXPECT_EQ(dynamic_cast<TUrlLabel&>(*read->FindComponent("UrlLabel1")).Caption(),
+            "www.example.com");
 }
 
 TEST_F(DesignerTest, TheModifiedMarkFollowsTheSavedState) {

@@ -159,6 +159,10 @@ TEST(FormValueLimits, MoreTextThanTheLimitIsRefusedWhileParsing) {
       ADD_FAILURE() << "parsed";
     } catch (const EFormError& e) {
       EXPECT_EQ(e.What(), "more than 524288 bytes of text in one form");
+      // Where the string that takes the text past the limit starts: the
+      // list's item, the last one read.
+      EXPECT_EQ(e.Line(), 5);
+      EXPECT_EQ(e.Column(), 5);
     }
   }
 }

@@ -148,8 +148,11 @@ class TParser {
         }
         v.Text = textform::Utf16ToUtf8(units);
         FText += static_cast<std::int64_t>(v.Text.size());
+        // Reported where the string that passes the limit starts.
         if (FText > MaxFormText)
-          Fail("more than " + std::to_string(MaxFormText) + " bytes of text in one form");
+          throw EFormError(
+              v.Line, v.Column,
+              "more than " + std::to_string(MaxFormText) + " bytes of text in one form");
         return v;
       }
       case TTokenKind::Binary:
