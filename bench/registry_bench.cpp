@@ -284,12 +284,13 @@ void BM_ReadVisitReset(benchmark::State& state) {
 constexpr auto ms = benchmark::kMillisecond;
 constexpr auto us = benchmark::kMicrosecond;
 
+// At most 16,384 components may be read from one form.
 BENCHMARK_TEMPLATE(BM_ReadForm, reFast)
     ->ArgNames({"N", "M"})
     ->Args({100, 10})
     ->Args({1000, 100})
     ->Args({10000, 1000})
-    ->Args({100000, 10000})
+    ->Args({16000, 1600})
     ->Unit(ms)
     ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_ReadForm, reLiteral)
