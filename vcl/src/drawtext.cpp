@@ -26,11 +26,16 @@ constexpr std::string_view kEllipsis = "...";
 // Text can be longer than anything that can be seen of it: a caption of
 // megabytes, or letters thousands of pixels wide. Only what can be seen is
 // measured in full, shaped and drawn. Runs of at most this many bytes are
-// taken whole, whatever their width: shaping all of one costs less than
-// measuring prefixes of it to find where it leaves the visible area, and an
-// ordinary caption is measured whole anyway to size its control.
-constexpr std::size_t kShortRun = 256;
-// Runs of at most this many bytes are measured whole before their prefixes.
+// taken whole, whatever their width: cutting them saves nothing.
+constexpr std::size_t kShortRun = 16;
+// Letters in lines up to this tall are copied from the glyph cache, and
+// those past the edge of what can be seen cost next to nothing: runs of them
+// up to kSmallLettersRun bytes are taken whole too (shaping one costs less than
+// measuring prefixes of it to find where it leaves sight, and an ordinary
+// caption is measured whole anyway to size its control), and runs up to
+// kMeasuredWhole bytes are measured whole before their prefixes are.
+constexpr int kSmallLetters = 64;
+constexpr std::size_t kSmallLettersRun = 256;
 constexpr std::size_t kMeasuredWhole = 1024;
 // Beyond this many bytes a line that ends in an ellipsis is searched for its
 // cut only in a prefix known to be too wide, not measured whole.
@@ -161,14 +166,16 @@ std::string_view VisiblePrefix(TCanvasDevice& device, const TFont& font, std::st
   if (room <= 0) return run.substr(0, 0);
   if (static_cast<std::int64_t>(run.size()) * kWidestCharacter * std::max(lineHeight, 1) <= room)
     return run;
+  const bool small = lineHeight <= kSmallLetters;
+  if (small && run.size() <= kSmallLettersRun) return run;
   // A run this short has usually been measured whole already, to size its
   // control or to place its ellipsis.
-  if (run.size() <= kMeasuredWhole && Width(device, font, run) < room) return run;
+  if (small && run.size() <= kMeasuredWhole && Width(device, font, run) < room) return run;
   // Four bytes at most to a character.
   const std::int64_t cap = 4 * kCharactersPerPixel * room + static_cast<std::int64_t>(kShortRun);
   if (static_cast<std::int64_t>(run.size()) > cap)
     run = run.substr(0, BoundaryBefore(run, static_cast<std::size_t>(cap)));
-  for (std::size_t n = kShortRun;; n *= 2) {
+  for (std::size_t n = small ? kSmallLettersRun : 1;; n *= 2) {
     const std::size_t cut = PastMarks(run, BoundaryBefore(run, n));
     if (cut >= run.size()) return run;
     if (cut > 0 && Width(device, font, run.substr(0, cut)) >= room) return run.substr(0, cut);
