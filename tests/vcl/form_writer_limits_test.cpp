@@ -69,38 +69,26 @@ TEST_F(FormWriterLimits, TheLargestFormWithinTheLimitsGoesThroughARoundTrip) {
   // nothing is written.
   const auto path = std::filesystem::temp_directory_path() / "form_writer_limits.dfm";
   std::filesystem::remove(path);
+  auto refused = [&](const std::string& why) {
+    try {
+      WriteComponentToFile(form, path.string());
+      ADD_FAILURE() << "written";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                "The form Big cannot be written as a form file: " + why + "; nothing was written");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+  };
   const std::string name = label->Name();
   label->setName(name + "x");
-  try {
-    WriteComponentToFile(form, path.string());
-    ADD_FAILURE() << "written";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "The form Big cannot be written as a form file: its text would take 8388609 bytes, "
-              "more than the limit of 8388608 bytes for a form file; nothing was written");
-  }
-  EXPECT_FALSE(std::filesystem::exists(path));
+  refused(
+      "its text would take 8388609 bytes, more than the limit of 8388608 bytes for a form file");
   label->setName("Filler");
   label->setCaption(label->Caption() + "x");
-  try {
-    WriteComponentToFile(form, path.string());
-    ADD_FAILURE() << "written";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "The form Big cannot be written as a form file: it holds 524289 bytes of text, "
-              "more than the limit of 524288 in one form; nothing was written");
-  }
-  EXPECT_FALSE(std::filesystem::exists(path));
+  refused("it holds 524289 bytes of text, more than the limit of 524288 in one form");
   label->setCaption("x");
   new TOpenDialog(&form);
-  try {
-    WriteComponentToText(form);
-    ADD_FAILURE() << "written";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "The form Big cannot be written as a form file: it has 16385 components, more "
-              "than the limit of 16384 in one form; nothing was written");
-  }
+  refused("it has 16385 components, more than the limit of 16384 in one form");
 }
 
 TEST_F(FormWriterLimits, FormsNestedDeeperThanTheReaderTakesAreRefused) {
