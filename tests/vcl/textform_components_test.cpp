@@ -295,6 +295,41 @@ TEST_F(TextFormComponents, ControlsGoIntoTheWindowThatHoldsThemInTheFile) {
             back->FindComponent("Panel1"));
 }
 
+// Only windowed controls hold controls; a file can still put one inside a
+// label or a component that is no control at all. It sits on the nearest
+// control up the file that holds controls (the form at last), where the
+// writer writes it, so the form reads back as it was read.
+TEST_F(TextFormComponents, AControlInsideOneThatHoldsNoneSitsOnTheNearestThatDoes) {
+  const std::string text =
+      "object MainForm: TForm\n"
+      "  ShowHint = True\n"
+      "  object Panel1: TPanel\n"
+      "    object Label1: TLabel\n"
+      "      object OnLabel: TLabel\n"
+      "      end\n"
+      "    end\n"
+      "    object Helper: TSpyWidget\n"
+      "      object OnHelper: TPanel\n"
+      "      end\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TComponent> form(ReadComponentFromText(text, nullptr));
+  auto parentOf = [](const TComponent& root, const char* name) {
+    return dynamic_cast<const TControl&>(*root.FindComponent(name)).Parent();
+  };
+  EXPECT_EQ(parentOf(*form, "OnLabel"), form->FindComponent("Panel1"));
+  EXPECT_EQ(parentOf(*form, "OnHelper"), form.get());
+  // Sitting on a window, it shows hints as that window does.
+  EXPECT_TRUE(dynamic_cast<TControl&>(*form->FindComponent("OnHelper")).ShowHint());
+
+  const std::string written = WriteComponentToText(*form);
+  std::unique_ptr<TComponent> back(ReadComponentFromText(written, nullptr));
+  EXPECT_EQ(parentOf(*back, "OnLabel"), back->FindComponent("Panel1"));
+  EXPECT_EQ(parentOf(*back, "OnHelper"), back.get());
+  EXPECT_EQ(WriteComponentToText(*back), written);
+}
+
 struct ReadErrorCase {
   const char* body;  // inside "object Root: TSpyRoot ... end"
   int line;

@@ -63,7 +63,7 @@ class TFormReader {
       }
     }
     if (auto* control = dynamic_cast<TControl*>(&comp)) {
-      if (auto* parent = dynamic_cast<TWinControl*>(container)) {
+      if (TWinControl* parent = HolderFor(container)) {
         if (control->Parent() != parent) control->setParent(parent);
       }
     }
@@ -97,6 +97,20 @@ class TFormReader {
   }
 
  private:
+  // The control that holds a control read inside `container`. A control
+  // written inside one that holds no controls (a link, a dialog) sits on the
+  // nearest one that does, the root at last: that is where the writer writes
+  // it, so that a form read back is the form that was read.
+  TWinControl* HolderFor(TComponent* container) const {
+    if (container == nullptr) return nullptr;
+    for (TComponent* c = container; c != nullptr;) {
+      if (auto* holder = dynamic_cast<TWinControl*>(c)) return holder;
+      auto* control = dynamic_cast<TControl*>(c);
+      c = control != nullptr ? control->Parent() : nullptr;
+    }
+    return dynamic_cast<TWinControl*>(&FRoot);
+  }
+
   void ReadChild(const TFormObject& obj, TComponent& container) {
     if (++FComponentCount > MaxFormComponents)
       FailAt(obj.ClassLine, obj.ClassColumn,
