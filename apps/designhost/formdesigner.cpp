@@ -37,7 +37,6 @@ void TFormDesigner::InstallForm(std::unique_ptr<vcl::TForm> form, std::string fi
   FHistory.Clear();
   FChangeDepth = 0;
   FChangeBefore.reset();
-  FChangeUnrecorded = false;
   FLastState.reset();
   FRowBounds.clear();
   FAnnounced = nullptr;
@@ -142,7 +141,6 @@ void TFormDesigner::BeginChange(std::string label) {
   if (FChangeDepth++ > 0) return;
   FChangeLabel = std::move(label);
   FChangeBefore = TakeState(FLastState ? &*FLastState : nullptr);
-  FChangeUnrecorded = !FChangeBefore;
   FSelectedBefore = SelectedNames();
 }
 
@@ -152,17 +150,15 @@ void TFormDesigner::EndChange() {
   FChangeBefore.reset();
   std::optional<TFormState> after;
   if (before) after = TakeState(&*before);
-  if (FChangeUnrecorded || (before && !after)) {
+  if (!before || !after) {
     // Nothing can undo this change, so nothing before it either; the form
     // differs from its file until it is saved.
-    FChangeUnrecorded = false;
     FHistory.Forget();
     FLastState = std::move(after);
     RefreshValues();
     StateChanged();
     return;
   }
-  if (!before) return;
   FLastState = after;
   if (*after == *before) return;
   FHistory.Push({std::move(FChangeLabel), std::move(*before), std::move(*after),

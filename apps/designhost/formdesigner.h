@@ -305,9 +305,8 @@ class TFormDesigner : public vcl::TFormDesignHook {
   TUndoStack FHistory;
   int FChangeDepth = 0;
   std::string FChangeLabel;
+  // The state before the change under way; none when it could not be kept.
   std::optional<TFormState> FChangeBefore;
-  // The change under way began without a state to return to.
-  bool FChangeUnrecorded = false;
   std::vector<std::string> FSelectedBefore;
   // The last state taken, shared with the next one where nothing changed.
   std::optional<TFormState> FLastState;

@@ -383,6 +383,11 @@ std::optional<QRect> TQtCanvasDevice::PainterVisibleRect() const {
   return r;
 }
 
+QRect TQtCanvasDevice::PainterVisibleOrAll() const {
+  return PainterVisibleRect().value_or(
+      QRect(QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+}
+
 std::optional<TRect> TQtCanvasDevice::VisibleBounds() const {
   std::optional<QRect> visible = PainterVisibleRect();
   if (!visible) return std::nullopt;
@@ -456,8 +461,7 @@ void TQtCanvasDevice::AddShapedInk(QPoint cell, int baseline, const TShapedText&
     return;
   }
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
-  const QRect seen = PainterVisibleRect().value_or(
-      QRect(QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+  const QRect seen = PainterVisibleOrAll();
   for (const QGlyphRun& run : shaped.Glyphs) {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -495,12 +499,16 @@ void TQtCanvasDevice::FillRect(const TRect& rect, TColor color) {
     return;
   }
   SetPainterClip(std::nullopt);
+  FillCutToPieces(r, ColorFor(color));
+}
+
+void TQtCanvasDevice::FillCutToPieces(const QRect& r, const QColor& color) {
   if (!FState.Pieces) {
-    FPainter.fillRect(r, ColorFor(color));
+    FPainter.fillRect(r, color);
     return;
   }
   for (const QRect& piece : *FState.Pieces)
-    if (const QRect part = r & piece; !part.isEmpty()) FPainter.fillRect(part, ColorFor(color));
+    if (const QRect part = r & piece; !part.isEmpty()) FPainter.fillRect(part, color);
 }
 
 void TQtCanvasDevice::DrawTextRun(TPoint at, std::string_view text, const TFont& font,
@@ -543,19 +551,11 @@ void TQtCanvasDevice::DrawShaped(TPoint at, const TShapedText& shaped, const TFo
   // Qt's own letters and the lines get the pieces as the painter's clip.
   const QRegion* pieces = FState.Pieces.get();
   if (pieces != nullptr) SetPainterClip(FState.Clip);
-  if (background) {
-    if (pieces == nullptr) {
-      FPainter.fillRect(cellRect, ColorFor(*background));
-    } else {
-      for (const QRect& piece : *pieces)
-        if (const QRect part = cellRect & piece & *FState.Clip; !part.isEmpty())
-          FPainter.fillRect(part, ColorFor(*background));
-    }
-  }
+  if (background)
+    FillCutToPieces(pieces != nullptr ? cellRect & *FState.Clip : cellRect, ColorFor(*background));
   SetPenColor(font.Color());
   const QPointF origin(cell.x(), baseline - shaped.Ascent);
-  const QRect visible = PainterVisibleRect().value_or(
-      QRect(QPoint(-MaxCoordinate, -MaxCoordinate), QPoint(MaxCoordinate, MaxCoordinate)));
+  const QRect visible = PainterVisibleOrAll();
   const bool allVisible = visible.contains(shaped.Ink.translated(cell.x(), baseline));
   const TFontStyles style = font.Style();
   const bool lines = style.Contains(fsUnderline) || style.Contains(fsStrikeOut);

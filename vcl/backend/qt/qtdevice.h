@@ -66,6 +66,11 @@ class VCL_EXPORT TQtCanvasDevice : public TCanvasDevice {
   // What can be seen of the painter's device through the clip, in the
   // painter's co-ordinates; nothing when the painter is transformed.
   std::optional<QRect> PainterVisibleRect() const;
+  // The same, or everything within the coordinate limit.
+  QRect PainterVisibleOrAll() const;
+  // Fills `r` (painter co-ordinates, within the clip), only within the
+  // pieces the clip is cut to, if any.
+  void FillCutToPieces(const QRect& r, const QColor& color);
   void SetPainterClip(const std::optional<QRect>& clip,
                       const std::shared_ptr<const QRegion>& pieces = nullptr);
   void SetPenColor(TColor color);
